@@ -1,0 +1,124 @@
+// TokenClass: the tokenized form of one piece of game code.
+//
+// Every code text and every action argument is split once, at game start, into a list of
+// tokens. Words are resolved then: keywords, constants, prefixes and object names, built-in
+// variables and functions get their numbers here, so running code never searches those
+// tables by name. "#" separates lines; a carriage return, line feed or tab is an invalid
+// character like any other character that starts no token.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "script/ValueClass.h"
+
+// Token kind codes; the interpreter tests them.
+namespace tk {
+constexpr int EndOfText = -2;
+constexpr int Invalid = -1;
+constexpr int Value = 1;
+constexpr int Variable = 2;
+constexpr int Function = 3;
+constexpr int Prefix = 4;
+constexpr int Begin = 11;
+constexpr int End = 12;
+constexpr int If = 13;
+constexpr int Then = 14;
+constexpr int Else = 15;
+constexpr int While = 16;
+constexpr int Do = 17;
+constexpr int For = 18;
+constexpr int Until = 19;
+constexpr int Repeat = 20;
+constexpr int Exit = 21;
+constexpr int Forall = 22;
+constexpr int ForallInstances = 23;
+constexpr int With = 24;
+constexpr int Assign = 101;
+constexpr int AddAssign = 102;
+constexpr int SubAssign = 103;
+constexpr int MulAssign = 104;
+constexpr int DivAssign = 105;
+constexpr int OpenParen = 106;
+constexpr int CloseParen = 107;
+constexpr int Semicolon = 108;
+constexpr int Comma = 109;
+constexpr int OpenBracket = 110;
+constexpr int CloseBracket = 111;
+constexpr int Dot = 112;
+constexpr int And = 201;
+constexpr int Or = 202;
+constexpr int Not = 203;
+constexpr int Less = 204;
+constexpr int LessEqual = 205;
+constexpr int Equal = 206;
+constexpr int NotEqual = 207;
+constexpr int GreaterEqual = 208;
+constexpr int Greater = 209;
+constexpr int Plus = 210;
+constexpr int Minus = 211;
+constexpr int Times = 212;
+constexpr int Divide = 213;
+}  // namespace tk
+
+// Prefix codes in the index of a kind-4 token; an object name stores its object number.
+namespace prefix {
+constexpr int Self = -1;
+constexpr int Other = -2;
+constexpr int Global = -3;
+constexpr int Sound = -4;
+constexpr int Instance = -5;
+constexpr int NotFound = -100;
+}  // namespace prefix
+
+constexpr int kTokenNameLength = 32;
+
+struct CToken {
+    int kind = tk::EndOfText;
+    std::string name;  // kinds 2, 3 and 4: the word, cut to 32 characters; else empty
+    int index = -1;    // built-in variable, prefix code or object number, function number
+    RValue value;      // kind 1: the literal or the constant's value
+    int position = 0;  // 1-based index into the code text, for error locations
+    // Interpreter cache, filled on first use and never part of what the code means: for a
+    // block opener the number of the token after its matching closer (0: not yet known).
+    mutable int jump = 0;
+};
+
+class CTokenList {
+public:
+    CTokenList() = default;
+    virtual ~CTokenList() = default;
+
+    // Count 0, tokens released.
+    void Clear();
+    // Clears, then fills the list from text. Never fails: characters that start no token
+    // become invalid-character tokens. An empty text leaves the list empty (count 0).
+    void Tokenize(const std::string& text);
+
+    int Count() const { return count_; }
+    bool Empty() const { return count_ == 0; }
+    // Tokens 1..Count(); Count() is the end-of-text token. Outside that range: the end token.
+    const CToken& Get(int number) const;
+    CToken& At(int number) { return tokens_[number]; }
+    // The code text the list was made from (for error locations).
+    const std::string& Text() const { return text_; }
+
+    // Line and position of a token position p in the text ("#" separates lines); p <= 0 means
+    // the interpreter ran past the last token.
+    void ErrorLocation(int p, int& line, int& pos) const;
+
+private:
+    void Add(CToken token);
+    void ScanText();
+    void ResolveAfterDots();
+    void ResolveBeforeDots();
+    void ResolveFunctions();
+
+    std::vector<CToken> tokens_;  // slot 0 unused
+    int count_ = 0;
+    std::string text_;
+};
+
+// Line and position in text for a token position p (p <= 0: 0, before any character).
+void TextErrorLocation(const std::string& text, int p, int& line, int& pos);
