@@ -34,11 +34,13 @@ test: deps
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRV_FUZZ=ON >/dev/null
-	cmake --build build-fuzz -j $(JOBS) --target fuzz_loader
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_all
 	scripts/run-fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
+# Until the runner can play a game, play checks the packed example with the game-file tool;
+# the runner replaces this with: build/bin/runvessa build/examples/bounce.vlk
 play: build
-	build/bin/runvessa examples/bounce/bounce.vlk
+	build/bin/vlk check build/examples/bounce.vlk
 
 bench: deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null

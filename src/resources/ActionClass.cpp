@@ -8,7 +8,9 @@
 
 // --- CAction ---
 
-CAction::CAction() { Reset(); }
+CAction::CAction() {
+    Reset();
+}
 
 void CAction::Reset() {
     kind = 0;
@@ -41,7 +43,7 @@ int ArgumentCountToWrite(const CAction& action) {
     return count;
 }
 
-}  // namespace
+} // namespace
 
 void CAction::LoadFromStream(CStream& stream, std::vector<std::string>* problems) {
     Reset();
@@ -83,7 +85,9 @@ void CAction::PrepareArguments() {
 
 // --- CActionList ---
 
-void CActionList::Clear() { actions_.clear(); }
+void CActionList::Clear() {
+    actions_.clear();
+}
 
 void CActionList::LoadFromStream(CStream& stream, std::vector<std::string>* problems) {
     Clear();
@@ -152,7 +156,7 @@ int32_t AccumulateDigits(const std::string& part) {
     return static_cast<int32_t>(value);
 }
 
-}  // namespace
+} // namespace
 
 TFontDesc ParseFontDescription(const std::string& text) {
     TFontDesc font;

@@ -46,9 +46,9 @@ public:
     void PrepareArguments();
 
     int kind = 0;
-    int applies_to = -1;  // -1 self, -2 other, 0 or more: every instance of that object
-    int relative = 0;     // 1: coordinate arguments are relative to the instance
-    std::array<std::string, kMaxActionArguments> arguments;  // arguments 1 to 4 at [0] to [3]
+    int applies_to = -1; // -1 self, -2 other, 0 or more: every instance of that object
+    int relative = 0;    // 1: coordinate arguments are relative to the instance
+    std::array<std::string, kMaxActionArguments> arguments; // arguments 1 to 4 at [0] to [3]
     std::array<CTokenList, kMaxActionArguments> argument_tokens;
     int object_index = 1;
     // The argument count of the record as read, clamped to 0..4.

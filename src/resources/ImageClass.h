@@ -50,11 +50,11 @@ public:
     void UpdateTransparentColor();
 
     std::array<int32_t, 4> reserved{};
-    int32_t count = 0;  // always subimages.size() after a load
+    int32_t count = 0; // always subimages.size() after a load
     int32_t width = 1;
     int32_t height = 1;
-    std::vector<std::vector<uint8_t>> subimages;  // whole BMP files, byte-exact
-    int32_t transparent_color = kWhite;           // game colour, 0x00BBGGRR
+    std::vector<std::vector<uint8_t>> subimages; // whole BMP files, byte-exact
+    int32_t transparent_color = kWhite;          // game colour, 0x00BBGGRR
 
     // The record's version as read (kImageVersion, or the unaccepted value).
     int32_t version = kImageVersion;
@@ -68,17 +68,20 @@ std::optional<TBitmap> LoadPicture(const std::string& path);
 // --- Collision masks ---------------------------------------------------------------------
 
 // One subimage's mask: solid[column * height + row], column-major (collision scans run down
-// columns).
+// columns). It covers the part of the image's frame that its subimage fills (the whole frame
+// for every image the authoring tool writes); pixels beyond it are not solid.
 struct CMask {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> solid;
 
     bool At(int column, int row) const {
-        return solid[size_t(column) * size_t(height) + size_t(row)] != 0;
+        return column < width && row < height &&
+               solid[size_t(column) * size_t(height) + size_t(row)] != 0;
     }
 };
 
+// The masks of one object's image; width, height and count are the image's when built.
 struct CImageMask {
     bool built = false;
     int width = 0;
@@ -86,7 +89,7 @@ struct CImageMask {
     int count = 0;
     std::vector<CMask> masks;
 
-    // False outside the mask or for a subimage outside 0..count-1.
+    // False for a subimage outside 0..count-1 or a column or row outside the mask.
     bool Pixel(int subimage, int column, int row) const {
         if (subimage < 0 || subimage >= count) return false;
         if (column < 0 || column >= width || row < 0 || row >= height) return false;
@@ -104,6 +107,7 @@ extern TMaskState MaskState;
 // the list are ignored.
 void BuildMask(int object);
 // The built mask of an object, building it now when needed; nullptr outside the object list.
+// The pointer stays valid until PrepareMasks, FreeMasks or ResetMasks.
 const CImageMask* GetMask(int object);
 // False outside the table, for an unbuilt entry, a subimage outside the image, or a column or
 // row outside the mask; otherwise the mask's value.

@@ -8,17 +8,30 @@ namespace {
 // What a lookup gives when no list applies. Never changed.
 const CActionList kNoActions;
 
-const char* const kEventLabels[kEventKindCount] = {
-    "Creation event", "Destroy event", "Alarm event",   "Step event", "Collision event",
-    "Mouse event",    "Other event",   "",              "",           "Drawing event",
-    "Keyboard event", "Meeting event", ""};
+const char* const kEventLabels[kEventKindCount] = {"Creation event",
+                                                   "Destroy event",
+                                                   "Alarm event",
+                                                   "Step event",
+                                                   "Collision event",
+                                                   "Mouse event",
+                                                   "Other event",
+                                                   "",
+                                                   "",
+                                                   "Drawing event",
+                                                   "Keyboard event",
+                                                   "Meeting event",
+                                                   ""};
 
 const char* const kEventKindNames[kEventKindCount] = {
-    "Creation", "Destroy", "Alarm",    "Step",    "Collision", "Mouse", "Other",
-    "Kind 7",   "Kind 8",  "Drawing",  "Keyboard", "Meeting",  "Kind 12"};
+    "Creation", "Destroy", "Alarm",   "Step",     "Collision", "Mouse",  "Other",
+    "Kind 7",   "Kind 8",  "Drawing", "Keyboard", "Meeting",   "Kind 12"};
 
-bool ValidKind(int kind) { return kind >= 0 && kind < kEventKindCount; }
-bool ValidPair(int kind, int sub) { return ValidKind(kind) && sub >= 0 && sub <= kMaxEventSub; }
+bool ValidKind(int kind) {
+    return kind >= 0 && kind < kEventKindCount;
+}
+bool ValidPair(int kind, int sub) {
+    return ValidKind(kind) && sub >= 0 && sub <= kMaxEventSub;
+}
 bool AcceptedVersion(int version) {
     return version == kObjectVersionOld || version == kObjectVersion;
 }
@@ -33,16 +46,24 @@ bool HasOwnEvents(const CObject& object, int kind) {
 
 // The longest walk up a parent chain that can visit every ancestor once: a chain without a
 // cycle has fewer ancestors than the list has objects.
-int ChainLimit(const CObject& object) { return object.owner ? object.owner->Count() : 0; }
+int ChainLimit(const CObject& object) {
+    return object.owner ? object.owner->Count() : 0;
+}
+
+std::string ActionCount(const CActionList& list) {
+    return std::to_string(list.Count()) + (list.Count() == 1 ? " action was" : " actions were");
+}
 
 void AddPrefixed(std::vector<std::string>& to, const std::string& prefix,
                  const std::vector<std::string>& lines) {
     for (const std::string& line : lines) to.push_back(prefix + line);
 }
 
-}  // namespace
+} // namespace
 
-const char* EventLabel(int kind) { return ValidKind(kind) ? kEventLabels[kind] : ""; }
+const char* EventLabel(int kind) {
+    return ValidKind(kind) ? kEventLabels[kind] : "";
+}
 
 std::string EventKindName(int kind) {
     return ValidKind(kind) ? kEventKindNames[kind] : "Kind " + std::to_string(kind);
@@ -50,7 +71,9 @@ std::string EventKindName(int kind) {
 
 // --- CObject ---
 
-CObject::CObject(CObjectList* owner_list) : owner(owner_list) { Reset(); }
+CObject::CObject(CObjectList* owner_list) : owner(owner_list) {
+    Reset();
+}
 
 void CObject::Reset() {
     name = "<new>";
@@ -83,8 +106,7 @@ void ReadEventTable(CObject& object, CStream& stream, int kind,
             dropped.LoadFromStream(stream);
             if (problems) {
                 problems->push_back(entry + ": sub-kind above " + std::to_string(kMaxEventSub) +
-                                    "; its " + std::to_string(dropped.Count()) +
-                                    " actions were skipped");
+                                    "; its " + ActionCount(dropped) + " skipped");
             }
         }
         if (problems) AddPrefixed(*problems, entry + ", ", lines);
@@ -92,7 +114,7 @@ void ReadEventTable(CObject& object, CStream& stream, int kind,
     }
 }
 
-}  // namespace
+} // namespace
 
 void CObject::LoadFromStream(CStream& stream, std::vector<std::string>* problems) {
     Reset();
@@ -211,8 +233,8 @@ void CObjectList::LoadFromStream(CStream& stream) {
     for (int i = 0; i < count && !stream.Failed(); ++i) {
         CObject& object = Add();
         object.LoadFromStream(stream, &lines);
-        AddPrefixed(problems, "object " + std::to_string(i + 1) + " \"" + object.name + "\": ",
-                    lines);
+        AddPrefixed(problems,
+                    "object " + std::to_string(i + 1) + " \"" + object.name + "\": ", lines);
         lines.clear();
     }
 }

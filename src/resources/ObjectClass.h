@@ -34,7 +34,7 @@ class CStream;
 class CObjectList;
 
 constexpr int kObjectListVersion = 300;
-constexpr int kObjectVersionOld = 300;  // no parent field
+constexpr int kObjectVersionOld = 300; // no parent field
 constexpr int kObjectVersion = 320;
 constexpr int kEventKindCount = 13;
 constexpr int kMaxEventSub = 10000;
@@ -42,14 +42,14 @@ constexpr int kMaxEventSub = 10000;
 // Event kinds. 7, 8 and 12 are stored but never dispatched.
 constexpr int kEventCreation = 0;
 constexpr int kEventDestroy = 1;
-constexpr int kEventAlarm = 2;      // sub-kind 0..3: the alarm clock
-constexpr int kEventStep = 3;       // sub-kind 0
-constexpr int kEventCollision = 4;  // sub-kind 0: any solid instance with no Meeting match
-constexpr int kEventMouse = 5;      // 0 left, 1 right, 2 middle, 3 no button
-constexpr int kEventOther = 6;      // 0 outside the room, 1 on the boundary
+constexpr int kEventAlarm = 2;     // sub-kind 0..3: the alarm clock
+constexpr int kEventStep = 3;      // sub-kind 0
+constexpr int kEventCollision = 4; // sub-kind 0: any solid instance with no Meeting match
+constexpr int kEventMouse = 5;     // 0 left, 1 right, 2 middle, 3 no button
+constexpr int kEventOther = 6;     // 0 outside the room, 1 on the boundary
 constexpr int kEventDrawing = 9;
-constexpr int kEventKeyboard = 10;  // key code: 0 no key, 1 any key, 8..127 a key down
-constexpr int kEventMeeting = 11;   // the other instance's object index
+constexpr int kEventKeyboard = 10; // key code: 0 no key, 1 any key, 8..127 a key down
+constexpr int kEventMeeting = 11;  // the other instance's object index
 
 // The label set while an event runs ("Step event"); "" for 7, 8, 12 and kinds outside 0..12.
 // Meeting gives "Meeting event"; the caller uses "Collision event" for a solid other.
@@ -100,7 +100,7 @@ public:
     bool solid = false;
     bool active = true;
     CObjectList* owner = nullptr;
-    int parent = 0;  // 1-based index in owner; 0: no parent
+    int parent = 0; // 1-based index in owner; 0: no parent
     // events[kind][sub]; every element is a list (gaps are empty lists, never nullptr).
     std::array<std::vector<std::unique_ptr<CActionList>>, kEventKindCount> events;
 

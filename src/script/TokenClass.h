@@ -80,9 +80,6 @@ struct CToken {
     int index = -1;    // built-in variable, prefix code or object number, function number
     RValue value;      // kind 1: the literal or the constant's value
     int position = 0;  // 1-based index into the code text, for error locations
-    // Interpreter cache, filled on first use and never part of what the code means: for a
-    // block opener the number of the token after its matching closer (0: not yet known).
-    mutable int jump = 0;
 };
 
 class CTokenList {
@@ -98,27 +95,27 @@ public:
 
     int Count() const { return count_; }
     bool Empty() const { return count_ == 0; }
-    // Tokens 1..Count(); Count() is the end-of-text token. Outside that range: the end token.
+    // Tokens 1..Count(); Count() is the end-of-text token. Any other number gives a token of
+    // kind -1 with position 0: the cursor has run past the end.
     const CToken& Get(int number) const;
-    CToken& At(int number) { return tokens_[number]; }
-    // The code text the list was made from (for error locations).
-    const std::string& Text() const { return text_; }
-
-    // Line and position of a token position p in the text ("#" separates lines); p <= 0 means
-    // the interpreter ran past the last token.
-    void ErrorLocation(int p, int& line, int& pos) const;
 
 private:
     void Add(CToken token);
-    void ScanText();
+    void ScanText(const std::string& text);
     void ResolveAfterDots();
     void ResolveBeforeDots();
     void ResolveFunctions();
 
     std::vector<CToken> tokens_;  // slot 0 unused
     int count_ = 0;
-    std::string text_;
 };
 
-// Line and position in text for a token position p (p <= 0: 0, before any character).
-void TextErrorLocation(const std::string& text, int p, int& line, int& pos);
+// The line and the position within that line of token position p in a code text: with
+// m = min(p, length), the line is 1 plus the number of "#" among characters 1..m, and the
+// position counts the characters after the last of those "#" up to and including m. A p of
+// 0 (past the last token) gives line 1, position 0.
+struct TextLocation {
+    int line = 1;
+    int pos = 0;
+};
+TextLocation ErrorLocation(const std::string& text, int p);

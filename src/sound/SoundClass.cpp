@@ -10,13 +10,16 @@
 namespace {
 const int32_t kSoundVersion = 300;
 const char* const kSoundVersionMessage = "Internal error in sound version.";
-}  // namespace
+} // namespace
 
-void CSound::Reset() { *this = CSound(); }
+void CSound::Reset() {
+    *this = CSound();
+}
 
 void CSound::LoadFromStream(CStream& stream) {
     Reset();
-    if (stream.ReadInt() != kSoundVersion) {
+    version = stream.ReadInt();
+    if (version != kSoundVersion) {
         if (!stream.Failed()) ShowMessageBox(kSoundVersionMessage);
         return;
     }
@@ -31,7 +34,8 @@ void CSound::LoadFromStream(CStream& stream) {
 }
 
 void CSound::SaveToStream(CStream& stream) const {
-    stream.WriteInt(kSoundVersion);
+    stream.WriteInt(version);
+    if (version != kSoundVersion) return;
     stream.WriteString(name);
     stream.WriteBool(stored_exists);
     stream.WriteString(stored_file_name);
@@ -39,11 +43,15 @@ void CSound::SaveToStream(CStream& stream) const {
     stream.WriteInt(buffers);
 }
 
-void CSoundList::Clear() { sounds_.clear(); }
+void CSoundList::Clear() {
+    sounds_.clear();
+    version = kSoundVersion;
+}
 
 void CSoundList::LoadFromStream(CStream& stream) {
     Clear();
-    if (stream.ReadInt() != kSoundVersion) {
+    version = stream.ReadInt();
+    if (version != kSoundVersion) {
         if (!stream.Failed()) ShowMessageBox(kSoundVersionMessage);
         return;
     }
@@ -57,7 +65,8 @@ void CSoundList::LoadFromStream(CStream& stream) {
 }
 
 void CSoundList::SaveToStream(CStream& stream) const {
-    stream.WriteInt(kSoundVersion);
+    stream.WriteInt(version);
+    if (version != kSoundVersion) return;
     stream.WriteInt(Count());
     for (const auto& sound : sounds_) sound->SaveToStream(stream);
 }

@@ -20,17 +20,19 @@ public:
     // and exists says whether that file is there now.
     void LoadFromStream(CStream& stream);
     // Writes the record as read: the stored name and the stored flag, not the derived fields.
+    // A record whose version was not accepted writes only that version int.
     void SaveToStream(CStream& stream) const;
 
     std::string name;
-    std::string file_name;  // DataFolder + stored_file_name
-    bool exists = false;    // the file was there when the game was loaded
-    int32_t buffers = 1;    // copies that can sound at once (the player keeps 1 to 16)
-    bool effects = false;   // pan, volume and frequency can be changed
+    std::string file_name; // DataFolder + stored_file_name
+    bool exists = false;   // the file was there when the game was loaded
+    int32_t buffers = 1;   // copies that can sound at once (the player keeps 1 to 16)
+    bool effects = false;  // pan, volume and frequency can be changed
 
     // As stored in the game file, kept so that a record writes back byte for byte.
     std::string stored_file_name;
-    bool stored_exists = false;  // the writer's own flag; replaced by exists at load
+    bool stored_exists = false; // the writer's own flag; replaced by exists at load
+    int32_t version = 300;      // as read; anything but 300: the record was not read
 };
 
 class CSoundList {
@@ -44,6 +46,7 @@ public:
     // its message and leaves the list empty. Reading stops once the stream has failed; the
     // count never reserves memory.
     void LoadFromStream(CStream& stream);
+    // Writes the list record; a list whose version was not accepted writes only that int.
     void SaveToStream(CStream& stream) const;
 
     int Count() const { return int(sounds_.size()); }
@@ -51,6 +54,8 @@ public:
     CSound* Get(int index) const;
     // Appends a new sound with defaults and returns it (for writers that build a list).
     CSound* Add();
+
+    int32_t version = 300; // as read; anything but 300: the list was not read
 
 private:
     std::vector<std::unique_ptr<CSound>> sounds_;

@@ -19,18 +19,18 @@ const int32_t kSettingsVersion = 300;
 // One key of the settings record and the field it sets; exactly one member pointer is set.
 struct SettingKey {
     const char* key;
-    bool TSettings::* flag;
-    int TSettings::* number;
-    std::string TSettings::* file;
+    bool TSettings::*flag;
+    int TSettings::*number;
+    std::string TSettings::*file;
 };
 
-constexpr SettingKey Flag(const char* key, bool TSettings::* field) {
+constexpr SettingKey Flag(const char* key, bool TSettings::*field) {
     return {key, field, nullptr, nullptr};
 }
-constexpr SettingKey Int(const char* key, int TSettings::* field) {
+constexpr SettingKey Int(const char* key, int TSettings::*field) {
     return {key, nullptr, field, nullptr};
 }
-constexpr SettingKey File(const char* key, std::string TSettings::* field) {
+constexpr SettingKey File(const char* key, std::string TSettings::*field) {
     return {key, nullptr, nullptr, field};
 }
 
@@ -104,7 +104,9 @@ bool ParseDecimal(const std::string& text, int& out) {
     return true;
 }
 
-bool IsBlank(char c) { return c > 0 && c <= ' '; }
+bool IsBlank(char c) {
+    return c > 0 && c <= ' ';
+}
 
 // A quoted item starting at the opening quote: up to the closing quote, a doubled quote
 // standing for one. An item whose closing quote is missing runs to the end of the text.
@@ -135,7 +137,7 @@ void ApplyKey(const SettingKey& entry, const std::string& value) {
     if (entry.flag) {
         Settings.*entry.flag = value == "1";
     } else if (entry.number) {
-        ParseDecimal(value, Settings.*entry.number);  // not a number: the default stays
+        ParseDecimal(value, Settings.*entry.number); // not a number: the default stays
     } else {
         Settings.*entry.file = DataFolder + value;
         if (entry.file == &TSettings::highscorefilename) Settings.highscoreimage = true;
@@ -166,13 +168,16 @@ std::vector<std::string> SplitCommaText(const std::string& value) {
     return items;
 }
 
-}  // namespace
+} // namespace
 
-void ResetSettings() { Settings = TSettings(); }
+void ResetSettings() {
+    Settings = TSettings();
+}
 
 void LoadSettings(CStream& stream) {
     ResetSettings();
-    if (stream.ReadInt() != kSettingsVersion) {
+    Settings.version = stream.ReadInt();
+    if (Settings.version != kSettingsVersion) {
         if (!stream.Failed()) ShowMessageBox("Internal error in options version.");
         return;
     }
@@ -192,8 +197,9 @@ void LoadSettings(CStream& stream) {
     }
 }
 
-void SaveSettingsLines(CStream& stream, const std::vector<std::string>& lines) {
-    stream.WriteInt(kSettingsVersion);
+void SaveSettingsLines(CStream& stream, const std::vector<std::string>& lines, int32_t version) {
+    stream.WriteInt(version);
+    if (version != kSettingsVersion) return;
     stream.WriteInt(int32_t(lines.size()));
     for (const std::string& line : lines) stream.WriteString(line);
 }

@@ -4,6 +4,7 @@
 // when the stored value is "1"; file settings hold DataFolder + the stored name.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -51,11 +52,22 @@ struct TSettings {
 
     // The lines as stored (key=value), kept for the game-file tool.
     std::vector<std::string> lines;
+    // The record's version as read; anything but 300: the lines were not read.
+    int32_t version = 300;
+
+    bool operator==(const TSettings&) const = default;
 };
 
 extern TSettings Settings;
 
+// Every setting to its default, the play list and the stored lines emptied.
 void ResetSettings();
+// Reads the settings record (int version 300, int n, n strings "key=value") and sets Settings.
+// A wrong version shows its message and keeps the defaults. Keys compare without regard to
+// case and the first line of a key wins; an empty value, or an int setting whose value is not
+// a decimal integer, keeps the default.
 void LoadSettings(CStream& stream);
-// Writes a settings record of the given lines (the inverse of the reader, for the tool).
-void SaveSettingsLines(CStream& stream, const std::vector<std::string>& lines);
+// Writes a settings record of the given lines (the inverse of the reader, for the tool). A
+// version other than 300 is written alone, as a record that was not read.
+void SaveSettingsLines(CStream& stream, const std::vector<std::string>& lines,
+                       int32_t version = 300);

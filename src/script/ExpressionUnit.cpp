@@ -1,0 +1,355 @@
+#include "script/ExpressionUnit.h"
+
+#include <array>
+
+#include "script/ErrorUnit.h"
+#include "script/FunctionUnit.h"
+#include "script/VariableUnit.h"
+
+RCodeError LastError;
+int CodeDepth = 0;
+
+namespace {
+
+constexpr int kMaxArguments = 10;
+const std::string kNoName;
+
+void ExpressionLevel(Acode& state, Mode mode, RValue& value);
+void Unary(Acode& state, Mode mode, RValue& value);
+
+bool Executing(Mode mode) { return mode == Mode::Execute; }
+
+// The sign of a - b: for reals the rounded difference, for strings the byte order.
+bool CompareHolds(int relation, double difference) {
+    switch (relation) {
+    case tk::Assign:
+    case tk::Equal:
+        return difference == 0;
+    case tk::NotEqual:
+        return !(difference == 0);
+    case tk::Less:
+        return difference < 0;
+    case tk::LessEqual:
+        return !(difference > 0);
+    case tk::Greater:
+        return difference > 0;
+    default:  // tk::GreaterEqual
+        return !(difference < 0);
+    }
+}
+
+bool IsRelation(int kind) {
+    return kind == tk::Assign || (kind >= tk::Less && kind <= tk::Greater);
+}
+
+double Difference(const RValue& a, const RValue& b) {
+    if (a.IsReal()) return a.real - b.real;
+    return a.str.compare(b.str);  // char_traits<char> compares bytes as unsigned
+}
+
+void SetTruth(RValue& value, bool truth) {
+    value.kind = ValueKind::Real;
+    value.real = truth ? 1 : 0;
+}
+
+// expression = comparison { ("and" | "or") comparison }
+void ExpressionLevel(Acode& state, Mode mode, RValue& value);
+
+// comparison = sum [ relop sum ]
+void Comparison(Acode& state, Mode mode, RValue& value);
+
+// sum = product { ("+" | "-") product }
+void Sum(Acode& state, Mode mode, RValue& value);
+
+// product = unary { ("*" | "/") unary }
+void Product(Acode& state, Mode mode, RValue& value) {
+    Unary(state, mode, value);
+    while (!state.stopped) {
+        int op = state.Kind();
+        if (op != tk::Times && op != tk::Divide) return;
+        Advance(state);
+        RValue right;
+        Unary(state, mode, right);
+        if (state.stopped || !Executing(mode)) continue;
+        if (!value.IsReal() || !right.IsReal()) {
+            SetError(state, "Wrong type of arguments.");
+        } else if (op == tk::Times) {
+            value.real = value.real * right.real;
+        } else if (right.real == 0) {
+            SetError(state, "Division by 0.");
+        } else {
+            value.real = value.real / right.real;
+        }
+    }
+}
+
+void Sum(Acode& state, Mode mode, RValue& value) {
+    Product(state, mode, value);
+    while (!state.stopped) {
+        int op = state.Kind();
+        if (op != tk::Plus && op != tk::Minus) return;
+        Advance(state);
+        RValue right;
+        Product(state, mode, right);
+        if (state.stopped || !Executing(mode)) continue;
+        if (value.IsReal() && right.IsReal()) {
+            value.real = op == tk::Plus ? value.real + right.real : value.real - right.real;
+        } else if (op == tk::Plus && value.IsString() && right.IsString()) {
+            value.str += right.str;
+        } else {
+            SetError(state, "Wrong type of arguments.");
+        }
+    }
+}
+
+void Comparison(Acode& state, Mode mode, RValue& value) {
+    Sum(state, mode, value);
+    if (state.stopped) return;
+    int relation = state.Kind();
+    if (!IsRelation(relation)) return;
+    Advance(state);
+    RValue right;
+    Sum(state, mode, right);
+    if (state.stopped || !Executing(mode)) return;
+    if (value.kind != right.kind) {
+        SetError(state, "Cannot compare arguments.");
+        return;
+    }
+    bool holds = CompareHolds(relation, Difference(value, right));
+    SetTruth(value, holds);
+    value.str.clear();
+}
+
+void ExpressionLevel(Acode& state, Mode mode, RValue& value) {
+    Comparison(state, mode, value);
+    while (!state.stopped) {
+        int op = state.Kind();
+        if (op != tk::And && op != tk::Or) return;
+        Advance(state);
+        RValue right;
+        Comparison(state, mode, right);
+        if (state.stopped || !Executing(mode)) continue;
+        if (!value.IsReal() || !right.IsReal()) {
+            SetError(state, "Wrong type of arguments for logical operator.");
+        } else if (op == tk::And) {
+            SetTruth(value, IsTrue(value.real) && IsTrue(right.real));
+        } else {
+            SetTruth(value, IsTrue(value.real) || IsTrue(right.real));
+        }
+    }
+}
+
+// A reference read as a value: a prefix alone is its number, a variable is read in execute
+// mode and is real 1 in skip mode.
+void ReadReference(Acode& state, Mode mode, RValue& value) {
+    RVariableRef ref;
+    ParseReference(state, mode, ref);
+    if (state.stopped) return;
+    if (!ref.has_name) {
+        value = RValue(static_cast<double>(ref.prefix));
+        return;
+    }
+    if (!Executing(mode)) {
+        value = RValue(1.0);
+        return;
+    }
+    if (!ReadVariable(state.self, state.other, ref.prefix, ref.index, *ref.name, ref.builtin,
+                      ref.id, value)) {
+        SetError(state, "Cannot get value from variable " + *ref.name + ".");
+    }
+}
+
+// "[" expression "]", rounded to an integer.
+int BracketedInteger(Acode& state, Mode mode) {
+    Advance(state);
+    RValue value;
+    Evaluate(state, mode, value);
+    if (state.stopped) return 0;
+    if (state.Kind() != tk::CloseBracket) {
+        SetError(state, "] expected.");
+        return 0;
+    }
+    Advance(state);
+    return RoundToInt(value.real);
+}
+
+// unary = value | reference | call | "(" expression ")" | ("not" | "+" | "-") unary
+void Unary(Acode& state, Mode mode, RValue& value) {
+    CodeDepthGuard depth(state);
+    if (!depth.Ok()) return;
+    const CToken& token = state.Current();
+    switch (token.kind) {
+    case tk::Value:
+        value = token.value;
+        Advance(state);
+        return;
+    case tk::Variable:
+    case tk::Prefix:
+        ReadReference(state, mode, value);
+        return;
+    case tk::Function:
+        EvaluateCall(state, mode, value);
+        return;
+    case tk::OpenParen:
+        Advance(state);
+        Evaluate(state, mode, value);
+        if (state.stopped) return;
+        if (state.Kind() != tk::CloseParen) {
+            SetError(state, ") expected.");
+            return;
+        }
+        Advance(state);
+        return;
+    case tk::Not:
+        Advance(state);
+        Unary(state, mode, value);
+        value.real = Nearest(value.real) > 0.5 ? 0 : 1;
+        return;
+    case tk::Plus:
+        Advance(state);
+        Unary(state, mode, value);
+        return;
+    case tk::Minus:
+        Advance(state);
+        Unary(state, mode, value);
+        value.real = -value.real;
+        return;
+    default:
+        SetError(state, "Unexpected symbol");
+        return;
+    }
+}
+
+// Runs one entry point's evaluation and reports its error.
+RValue RunExpression(CInstance* self, CInstance* other, const CTokenList& tokens,
+                     const std::string& text) {
+    Acode state(tokens, text, self, other);
+    LastError.occurred = false;
+    RValue value;
+    Evaluate(state, Mode::Execute, value);
+    if (state.error.occurred) {
+        ShowGameError(
+            "in expression at pos " + std::to_string(state.error.pos) + ": " + state.error.message,
+            false);
+    }
+    return value;
+}
+
+}  // namespace
+
+void ResetExpressionUnit() {
+    LastError = RCodeError();
+    CodeDepth = 0;
+}
+
+void SetError(Acode& state, const std::string& message) {
+    if (state.stopped) return;
+    state.stopped = true;
+    TextLocation location = ErrorLocation(*state.code, state.Current().position);
+    state.error.occurred = true;
+    state.error.line = location.line;
+    state.error.pos = location.pos;
+    state.error.message = message;
+    LastError = state.error;
+}
+
+void Advance(Acode& state) {
+    if (state.cursor > state.tokens->Count()) {
+        SetError(state, "Internal Error: No symbol to skip");
+        return;
+    }
+    ++state.cursor;
+}
+
+CodeDepthGuard::CodeDepthGuard(Acode& state) : ok_(++CodeDepth <= kMaxCodeDepth) {
+    if (!ok_) SetError(state, "Code nested too deeply.");
+}
+
+void Evaluate(Acode& state, Mode mode, RValue& value) { ExpressionLevel(state, mode, value); }
+
+// reference = name ["[" index "]"]
+//           | prefix ["[" id "]"] ["." name ["[" index "]"]]
+void ParseReference(Acode& state, Mode mode, RVariableRef& ref) {
+    const CToken* token = &state.Current();
+    ref.name = &kNoName;
+    if (token->kind == tk::Prefix) {
+        ref.prefix = token->index;
+        Advance(state);
+        if (state.Kind() == tk::OpenBracket) {
+            if (ref.prefix != prefix::Instance) {
+                SetError(state, "Cannot use an array index for an object.");
+                return;
+            }
+            ref.id = BracketedInteger(state, mode);
+            if (state.stopped) return;
+        }
+        if (state.Kind() != tk::Dot) return;  // the prefix alone
+        Advance(state);
+        token = &state.Current();
+        if (token->kind != tk::Variable) {
+            SetError(state, "Variable name expected after dot.");
+            return;
+        }
+    }
+    ref.name = &token->name;
+    ref.builtin = token->index;
+    ref.has_name = true;
+    Advance(state);
+    if (state.Kind() == tk::OpenBracket) ref.index = BracketedInteger(state, mode);
+}
+
+// call = name "(" [ expression { "," expression } ] ")", at most 10 arguments
+void EvaluateCall(Acode& state, Mode mode, RValue& value) {
+    const CToken& name = state.Current();
+    Advance(state);
+    Advance(state);  // over "(", which the tokenizer put there
+    std::array<RValue, kMaxArguments> args;
+    int count = 0;
+    if (state.Kind() != tk::CloseParen) {
+        for (;;) {
+            Evaluate(state, mode, args[static_cast<size_t>(count)]);
+            if (state.stopped) return;
+            ++count;
+            if (state.Kind() == tk::CloseParen) break;
+            if (count == kMaxArguments) {
+                SetError(state, "Too many arguments.");
+                return;
+            }
+            if (state.Kind() != tk::Comma) {
+                SetError(state, ") or , expected.");
+                return;
+            }
+            Advance(state);
+        }
+    }
+    Advance(state);
+    if (name.index == -1) {
+        SetError(state, "Function " + name.name + " does not exist.");
+        return;
+    }
+    if (count != FunctionArgCount(name.index)) {
+        SetError(state, "Wrong number of arguments for function " + name.name + ".");
+        return;
+    }
+    value = RValue();
+    if (Executing(mode) && !state.stopped) {
+        CallFunction(name.index, state.self, state.other, value, args.data(), count);
+    }
+}
+
+double EvaluateReal(CInstance* self, CInstance* other, const CTokenList& tokens,
+                    const std::string& text) {
+    if (text.empty()) return 0;
+    // Most arguments are a plain number, with or without a minus: no run for those.
+    if (tokens.Count() == 2 && tokens.Get(1).kind == tk::Value) return tokens.Get(1).value.real;
+    if (tokens.Count() == 3 && tokens.Get(1).kind == tk::Minus && tokens.Get(2).kind == tk::Value)
+        return -tokens.Get(2).value.real;
+    return RunExpression(self, other, tokens, text).real;
+}
+
+std::string EvaluateString(CInstance* self, CInstance* other, const CTokenList& tokens,
+                           const std::string& text) {
+    if (text.empty()) return std::string();
+    RValue value = RunExpression(self, other, tokens, text);
+    return value.IsString() ? value.str : std::string();
+}

@@ -1,0 +1,111 @@
+// ExpressionUnit: the run state of game code and the expression evaluator.
+//
+// A run walks one token list with a cursor. Errors are not thrown: the first one is recorded
+// with the line and position of the token at which it was noticed, the run is marked stopped,
+// and every level returns at once. The entry point that started the run reports the error.
+//
+// Every expression can be evaluated in execute mode (compute, read variables, call functions)
+// or in skip mode, which parses exactly the same syntax but computes, reads and calls nothing;
+// syntax errors are still recorded in skip mode. Statements use it to pass over code they do
+// not run.
+//
+// Grammar, lowest precedence first; every two-operand level is left-associative and both
+// operands are evaluated before the operator is applied (no short-circuit):
+//   expression = comparison { ("and" | "or") comparison }
+//   comparison = sum [ relop sum ]                 at most one comparison
+//   sum        = product { ("+" | "-") product }
+//   product    = unary { ("*" | "/") unary }
+//   unary      = value | reference | call | "(" expression ")" | ("not" | "+" | "-") unary
+#pragma once
+
+#include <string>
+
+#include "script/TokenClass.h"
+#include "script/ValueClass.h"
+
+class CInstance;
+
+enum class Mode { Execute, Skip };
+
+// The first error of a run.
+struct RCodeError {
+    bool occurred = false;
+    int line = 0;
+    int pos = 0;
+    std::string message;
+};
+
+// The state of one run over one token list.
+struct Acode {
+    Acode(const CTokenList& token_list, const std::string& code_text, CInstance* self_instance,
+          CInstance* other_instance)
+        : tokens(&token_list), code(&code_text), self(self_instance), other(other_instance) {}
+
+    const CTokenList* tokens;
+    const std::string* code;  // the source text, for error locations only
+    int cursor = 1;
+    bool stopped = false;  // set by the first error and by exit
+    CInstance* self;
+    CInstance* other;  // may be the same as self, or nullptr
+    RCodeError error;  // this run's first error
+
+    const CToken& Current() const { return tokens->Get(cursor); }
+    int Kind() const { return tokens->Get(cursor).kind; }
+};
+
+// The error of the run that ended last (each entry point clears it when it starts a run).
+extern RCodeError LastError;
+
+// Deepest nesting of expressions and statements, counted across nested runs. Deeper code is
+// an error of the code ("Code nested too deeply.") rather than a machine stack overflow.
+constexpr int kMaxCodeDepth = 1000;
+extern int CodeDepth;
+
+// Clears the last error and the nesting depth.
+void ResetExpressionUnit();
+
+// Records message at the current token, unless the run has already stopped.
+void SetError(Acode& state, const std::string& message);
+// Moves the cursor one token on (also from the end token to just past it).
+void Advance(Acode& state);
+
+// Counts one level of nesting for as long as it lives; over the limit it records the error.
+class CodeDepthGuard {
+public:
+    explicit CodeDepthGuard(Acode& state);
+    ~CodeDepthGuard() { --CodeDepth; }
+    CodeDepthGuard(const CodeDepthGuard&) = delete;
+    CodeDepthGuard& operator=(const CodeDepthGuard&) = delete;
+    bool Ok() const { return ok_; }
+
+private:
+    bool ok_;
+};
+
+// Parses one expression at the cursor and leaves the cursor on the first token after it.
+void Evaluate(Acode& state, Mode mode, RValue& value);
+
+// A variable reference as written: [prefix ["[" id "]"] "."] name ["[" index "]"], or a prefix
+// alone.
+struct RVariableRef {
+    const std::string* name;  // the name as written (at most 32 characters); empty for none
+    int builtin = -1;         // built-in variable number, -1 for none
+    int prefix = 0;           // 0 none, prefix code or object number
+    int index = 0;            // array index
+    int id = 0;               // instance id after instance[...]
+    bool has_name = false;    // false: a prefix alone
+};
+
+// Parses a variable reference at the cursor (a kind-2 or kind-4 token); index expressions are
+// evaluated in mode.
+void ParseReference(Acode& state, Mode mode, RVariableRef& ref);
+// Parses a function call at the cursor (a kind-3 token) and, in execute mode with no error,
+// calls the function; value is its result.
+void EvaluateCall(Acode& state, Mode mode, RValue& value);
+
+// The two entry points of action arguments. Both report an error as
+// "in expression at pos P: " + message (non-fatal).
+double EvaluateReal(CInstance* self, CInstance* other, const CTokenList& tokens,
+                    const std::string& text);
+std::string EvaluateString(CInstance* self, CInstance* other, const CTokenList& tokens,
+                           const std::string& text);

@@ -1,0 +1,5 @@
+#include "world/GameLoopHooks.h"
+
+#include "world/RunState.h"
+
+void AbortGame() { RunState.running = false; }
