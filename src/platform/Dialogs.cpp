@@ -19,6 +19,8 @@ struct DialogState {
     std::vector<DialogRecord> record;
 };
 DialogState state;
+// Kept apart from the recording state: the window outlives a reset of the record.
+SDL_Window* parent_window = nullptr;
 
 const char* AnswerWord(DialogAnswer answer) {
     switch (answer) {
@@ -64,7 +66,7 @@ int ScreenBox(const std::string& title, const std::string& text, Uint32 flags,
     }
     std::string body = ForScreen(text);
     std::string caption = ForScreen(title);
-    SDL_MessageBoxData box{flags, SDL_GL_GetCurrentWindow(), caption.c_str(), body.c_str(),
+    SDL_MessageBoxData box{flags, parent_window, caption.c_str(), body.c_str(),
                            int(data.size()), data.data(), nullptr};
     int chosen = buttons.empty() ? 0 : buttons.back().first;
     if (SDL_ShowMessageBox(&box, &chosen) != 0) return buttons.empty() ? 0 : buttons[0].first;
@@ -144,6 +146,8 @@ std::string TakeScriptedText(bool& had_answer) {
     had_answer = a.answer == DialogAnswer::Text;
     return had_answer ? a.text : std::string();
 }
+
+void SetDialogParentWindow(void* window) { parent_window = static_cast<SDL_Window*>(window); }
 
 void UseScreenDialogs() { state.recording = false; }
 void UseRecordingDialogs() { state.recording = true; }

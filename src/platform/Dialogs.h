@@ -41,6 +41,9 @@ void RecordDialog(DialogKind kind, const std::string& text, const std::string& a
 // or the empty name.
 std::string TakeScriptedText(bool& had_answer);
 
+// The window that screen dialogs belong to (the platform's window handle), or nullptr.
+void SetDialogParentWindow(void* window);
+
 // Backends.
 void UseScreenDialogs();     // SDL message boxes
 void UseRecordingDialogs();  // headless: scripted answers, every dialog recorded

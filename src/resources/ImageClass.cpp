@@ -18,10 +18,6 @@ namespace {
 // The 16-bit (5-6-5) part of a 0x00RRGGBB pixel: what the masks compare.
 constexpr uint32_t kMask565 = 0xF8FCF8;
 
-bool ValidFrameSize(int32_t w, int32_t h) {
-    return w >= 1 && h >= 1 && w <= kMaxBitmapSide && h <= kMaxBitmapSide;
-}
-
 // Takes the next BMP file of the stream, consumed by its header rules.
 bool ReadSubimage(CStream& stream, int index, std::vector<uint8_t>& out) {
     RBmpInfo info;
@@ -65,6 +61,11 @@ std::optional<TBitmap> LoadVlxPicture(const std::string& path) {
 }
 
 } // namespace
+
+bool ValidFrameSize(int32_t w, int32_t h) {
+    return w >= 1 && h >= 1 && w <= kMaxBitmapSide && h <= kMaxBitmapSide &&
+           int64_t(w) * h <= kMaxFramePixels;
+}
 
 // --- CImage ------------------------------------------------------------------------------
 

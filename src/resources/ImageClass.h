@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/Bitmap.h"
+#include "resources/BmpCodec.h"
 
 class CStream;
 
@@ -34,7 +35,8 @@ public:
     // Reads one image record. An unaccepted version shows "Internal error in image version."
     // and leaves the defaults, having consumed only the version. A subimage that is no BMP the
     // reader accepts (no "BM", RLE, absurd sizes, data past the end) fails the stream with a
-    // message; the subimages read before it are kept and count says how many.
+    // message; the subimages read before it are kept and count says how many. So does a frame
+    // size that fails ValidFrameSize when the image has subimages.
     void LoadFromStream(CStream& stream);
     // Writes the record as read (an unaccepted version: only that int).
     void SaveToStream(CStream& stream) const;
@@ -43,7 +45,8 @@ public:
     // decoded.
     std::optional<TBitmap> GetBitmap(int i) const;
     // A width x height bitmap filled with transparent_color, subimage i drawn at the top-left
-    // with its own bottom-left pixel colour left out. Outside 0..count-1: only the fill.
+    // with its own bottom-left pixel colour left out. Outside 0..count-1: only the fill. An
+    // empty bitmap when width x height fails ValidFrameSize.
     TBitmap GetFrame(int i) const;
 
     // Recomputes transparent_color from subimage 0 (white when there is none).
@@ -59,6 +62,12 @@ public:
     // The record's version as read (kImageVersion, or the unaccepted value).
     int32_t version = kImageVersion;
 };
+
+// Whether width x height is a frame size an image with subimages may have: 1 to
+// kMaxBitmapSide a side and kMaxFramePixels at most. Larger ones come only from damaged
+// records, and would make every sprite frame huge however small the subimages are.
+constexpr int64_t kMaxFramePixels = int64_t(1) << 24;
+bool ValidFrameSize(int32_t width, int32_t height);
 
 // A picture file of the data folder: nothing when the file does not exist or cannot be
 // decoded. ".vlx" (any case): one int, then one BMP file read by our own reader; any other

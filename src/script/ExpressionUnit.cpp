@@ -8,18 +8,48 @@
 
 RCodeError LastError;
 int CodeDepth = 0;
+size_t MaxStringLength = kMaxStringLength;
 
 namespace {
 
 constexpr int kMaxArguments = 10;
 const std::string kNoName;
 
-void ExpressionLevel(Acode& state, Mode mode, RValue& value);
 void Unary(Acode& state, Mode mode, RValue& value);
 
 bool Executing(Mode mode) { return mode == Mode::Execute; }
 
-// The sign of a - b: for reals the rounded difference, for strings the byte order.
+// Binding levels of the two-operand operators; 0 for any other token.
+constexpr int kLogicalLevel = 1;
+constexpr int kComparisonLevel = 2;
+constexpr int kSumLevel = 3;
+constexpr int kProductLevel = 4;
+
+int Level(int kind) {
+    switch (kind) {
+    case tk::And:
+    case tk::Or:
+        return kLogicalLevel;
+    case tk::Assign:
+    case tk::Equal:
+    case tk::NotEqual:
+    case tk::Less:
+    case tk::LessEqual:
+    case tk::Greater:
+    case tk::GreaterEqual:
+        return kComparisonLevel;
+    case tk::Plus:
+    case tk::Minus:
+        return kSumLevel;
+    case tk::Times:
+    case tk::Divide:
+        return kProductLevel;
+    default:
+        return 0;
+    }
+}
+
+// Whether a comparison holds, from the sign of the difference of its operands.
 bool CompareHolds(int relation, double difference) {
     switch (relation) {
     case tk::Assign:
@@ -38,13 +68,10 @@ bool CompareHolds(int relation, double difference) {
     }
 }
 
-bool IsRelation(int kind) {
-    return kind == tk::Assign || (kind >= tk::Less && kind <= tk::Greater);
-}
-
+// a - b for two reals (rounded to a double); the byte order for two strings.
 double Difference(const RValue& a, const RValue& b) {
     if (a.IsReal()) return a.real - b.real;
-    return a.str.compare(b.str);  // char_traits<char> compares bytes as unsigned
+    return a.str.compare(b.str);  // char_traits<char> compares the bytes as unsigned
 }
 
 void SetTruth(RValue& value, bool truth) {
@@ -52,90 +79,61 @@ void SetTruth(RValue& value, bool truth) {
     value.real = truth ? 1 : 0;
 }
 
-// expression = comparison { ("and" | "or") comparison }
-void ExpressionLevel(Acode& state, Mode mode, RValue& value);
-
-// comparison = sum [ relop sum ]
-void Comparison(Acode& state, Mode mode, RValue& value);
-
-// sum = product { ("+" | "-") product }
-void Sum(Acode& state, Mode mode, RValue& value);
-
-// product = unary { ("*" | "/") unary }
-void Product(Acode& state, Mode mode, RValue& value) {
-    Unary(state, mode, value);
-    while (!state.stopped) {
-        int op = state.Kind();
-        if (op != tk::Times && op != tk::Divide) return;
-        Advance(state);
-        RValue right;
-        Unary(state, mode, right);
-        if (state.stopped || !Executing(mode)) continue;
-        if (!value.IsReal() || !right.IsReal()) {
-            SetError(state, "Wrong type of arguments.");
-        } else if (op == tk::Times) {
-            value.real = value.real * right.real;
-        } else if (right.real == 0) {
-            SetError(state, "Division by 0.");
-        } else {
-            value.real = value.real / right.real;
-        }
-    }
-}
-
-void Sum(Acode& state, Mode mode, RValue& value) {
-    Product(state, mode, value);
-    while (!state.stopped) {
-        int op = state.Kind();
-        if (op != tk::Plus && op != tk::Minus) return;
-        Advance(state);
-        RValue right;
-        Product(state, mode, right);
-        if (state.stopped || !Executing(mode)) continue;
-        if (value.IsReal() && right.IsReal()) {
-            value.real = op == tk::Plus ? value.real + right.real : value.real - right.real;
-        } else if (op == tk::Plus && value.IsString() && right.IsString()) {
-            value.str += right.str;
-        } else {
-            SetError(state, "Wrong type of arguments.");
-        }
-    }
-}
-
-void Comparison(Acode& state, Mode mode, RValue& value) {
-    Sum(state, mode, value);
-    if (state.stopped) return;
-    int relation = state.Kind();
-    if (!IsRelation(relation)) return;
-    Advance(state);
-    RValue right;
-    Sum(state, mode, right);
-    if (state.stopped || !Executing(mode)) return;
+void Compare(Acode& state, int relation, RValue& value, const RValue& right) {
     if (value.kind != right.kind) {
         SetError(state, "Cannot compare arguments.");
         return;
     }
-    bool holds = CompareHolds(relation, Difference(value, right));
-    SetTruth(value, holds);
+    SetTruth(value, CompareHolds(relation, Difference(value, right)));
     value.str.clear();
 }
 
-void ExpressionLevel(Acode& state, Mode mode, RValue& value) {
-    Comparison(state, mode, value);
+void Logical(Acode& state, int op, RValue& value, const RValue& right) {
+    if (!value.IsReal() || !right.IsReal()) {
+        SetError(state, "Wrong type of arguments for logical operator.");
+    } else if (op == tk::And) {
+        SetTruth(value, IsTrue(value.real) && IsTrue(right.real));
+    } else {
+        SetTruth(value, IsTrue(value.real) || IsTrue(right.real));
+    }
+}
+
+// Applies a two-operand operator in execute mode; the result replaces value.
+void Apply(Acode& state, int op, RValue& value, const RValue& right) {
+    switch (Level(op)) {
+    case kLogicalLevel:
+        Logical(state, op, value, right);
+        return;
+    case kComparisonLevel:
+        Compare(state, op, value, right);
+        return;
+    default:
+        ApplyArithmetic(state, op, value, right);
+        return;
+    }
+}
+
+// The operator levels of the grammar, climbed in one loop:
+//   expression = comparison { ("and" | "or") comparison }
+//   comparison = sum [ relop sum ]
+//   sum        = product { ("+" | "-") product }
+//   product    = unary { ("*" | "/") unary }
+// Parses the operators of level min_level and up. A comparison operand is a sum: once a
+// comparison or a logical operator has been applied here, a further relop ends the level
+// unconsumed, as in a < b < c, where the caller meets the second "<".
+void Binary(Acode& state, Mode mode, RValue& value, int min_level) {
+    Unary(state, mode, value);
+    bool operand_is_sum = true;
     while (!state.stopped) {
         int op = state.Kind();
-        if (op != tk::And && op != tk::Or) return;
+        int level = Level(op);
+        if (level == 0 || level < min_level) return;
+        if (level == kComparisonLevel && !operand_is_sum) return;
         Advance(state);
         RValue right;
-        Comparison(state, mode, right);
-        if (state.stopped || !Executing(mode)) continue;
-        if (!value.IsReal() || !right.IsReal()) {
-            SetError(state, "Wrong type of arguments for logical operator.");
-        } else if (op == tk::And) {
-            SetTruth(value, IsTrue(value.real) && IsTrue(right.real));
-        } else {
-            SetTruth(value, IsTrue(value.real) || IsTrue(right.real));
-        }
+        Binary(state, mode, right, level + 1);
+        if (level <= kComparisonLevel) operand_is_sum = false;
+        if (!state.stopped && Executing(mode)) Apply(state, op, value, right);
     }
 }
 
@@ -240,6 +238,40 @@ RValue RunExpression(CInstance* self, CInstance* other, const CTokenList& tokens
 void ResetExpressionUnit() {
     LastError = RCodeError();
     CodeDepth = 0;
+    MaxStringLength = kMaxStringLength;
+}
+
+void ApplyArithmetic(Acode& state, int op, RValue& value, const RValue& right) {
+    if (value.IsReal() && right.IsReal()) {
+        switch (op) {
+        case tk::Plus:
+            value.real = value.real + right.real;
+            return;
+        case tk::Minus:
+            value.real = value.real - right.real;
+            return;
+        case tk::Times:
+            value.real = value.real * right.real;
+            return;
+        default:
+            if (right.real == 0) {
+                SetError(state, "Division by 0.");
+                return;
+            }
+            value.real = value.real / right.real;
+            return;
+        }
+    }
+    if (op == tk::Plus && value.IsString() && right.IsString()) {
+        if (value.str.size() > MaxStringLength ||
+            right.str.size() > MaxStringLength - value.str.size()) {
+            SetError(state, "String too long.");
+            return;
+        }
+        value.str += right.str;
+        return;
+    }
+    SetError(state, "Wrong type of arguments.");
 }
 
 void SetError(Acode& state, const std::string& message) {
@@ -265,7 +297,7 @@ CodeDepthGuard::CodeDepthGuard(Acode& state) : ok_(++CodeDepth <= kMaxCodeDepth)
     if (!ok_) SetError(state, "Code nested too deeply.");
 }
 
-void Evaluate(Acode& state, Mode mode, RValue& value) { ExpressionLevel(state, mode, value); }
+void Evaluate(Acode& state, Mode mode, RValue& value) { Binary(state, mode, value, kLogicalLevel); }
 
 // reference = name ["[" index "]"]
 //           | prefix ["[" id "]"] ["." name ["[" index "]"]]

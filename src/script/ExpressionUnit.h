@@ -61,7 +61,12 @@ extern RCodeError LastError;
 constexpr int kMaxCodeDepth = 1000;
 extern int CodeDepth;
 
-// Clears the last error and the nesting depth.
+// The longest string that "+" and "+=" make; a longer result is the error "String too
+// long." rather than memory without end. Tools that run untrusted code may lower it.
+constexpr size_t kMaxStringLength = size_t{1} << 26;  // 64 MiB
+extern size_t MaxStringLength;
+
+// Clears the last error and the nesting depth; the string limit back to its default.
 void ResetExpressionUnit();
 
 // Records message at the current token, unless the run has already stopped.
@@ -99,6 +104,11 @@ struct RVariableRef {
 // Parses a variable reference at the cursor (a kind-2 or kind-4 token); index expressions are
 // evaluated in mode.
 void ParseReference(Acode& state, Mode mode, RVariableRef& ref);
+// value op right for the arithmetic operators "+", "-", "*" and "/" in execute mode: two reals
+// compute, two strings concatenate ("+" only); anything else records its error and leaves value
+// as it was.
+void ApplyArithmetic(Acode& state, int op, RValue& value, const RValue& right);
+
 // Parses a function call at the cursor (a kind-3 token) and, in execute mode with no error,
 // calls the function; value is its result.
 void EvaluateCall(Acode& state, Mode mode, RValue& value);

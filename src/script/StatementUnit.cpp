@@ -6,51 +6,50 @@
 
 namespace {
 
+LoopCheck loop_check = nullptr;
+
+// Whether the installed check stops the loop (the error is recorded).
+bool Interrupted(Acode& state) {
+    if (!loop_check || !loop_check()) return false;
+    SetError(state, "Code interrupted.");
+    return true;
+}
+
 bool Executing(Mode mode) { return mode == Mode::Execute; }
 
 void SkipOver(Acode& state, int kind) {
     if (state.Kind() == kind) Advance(state);
 }
 
+// The arithmetic operator behind each compound assignment.
+int ArithmeticOf(int op) {
+    switch (op) {
+    case tk::AddAssign:
+        return tk::Plus;
+    case tk::SubAssign:
+        return tk::Minus;
+    case tk::MulAssign:
+        return tk::Times;
+    case tk::DivAssign:
+        return tk::Divide;
+    default:
+        return 0;
+    }
+}
+
 // The value of target op= right, or false (with the error recorded) when it cannot be made.
 bool Combine(Acode& state, int op, RValue& target, RValue& right) {
-    switch (op) {
-    case tk::Assign:
+    if (op == tk::Assign) {
         target = std::move(right);
         return true;
-    case tk::AddAssign:
-        if (target.IsReal() && right.IsReal()) {
-            target.real += right.real;
-            return true;
-        }
-        if (target.IsString() && right.IsString()) {
-            target.str += right.str;
-            return true;
-        }
-        break;
-    case tk::SubAssign:
-    case tk::MulAssign:
-    case tk::DivAssign:
-        if (target.IsReal() && right.IsReal()) {
-            if (op == tk::SubAssign) {
-                target.real -= right.real;
-            } else if (op == tk::MulAssign) {
-                target.real *= right.real;
-            } else if (right.real == 0) {
-                SetError(state, "Division by 0.");
-                return false;
-            } else {
-                target.real /= right.real;
-            }
-            return true;
-        }
-        break;
-    default:
+    }
+    int arithmetic = ArithmeticOf(op);
+    if (arithmetic == 0) {
         SetError(state, "Unexpected symbol.");
         return false;
     }
-    SetError(state, "Wrong type of arguments.");
-    return false;
+    ApplyArithmetic(state, arithmetic, target, right);
+    return !state.stopped;
 }
 
 // assignment = reference ( ":=" | "=" | "+=" | "-=" | "*=" | "/=" ) expression
@@ -121,7 +120,7 @@ void While(Acode& state, Mode mode) {
             return;
         }
         RunStatement(state, mode);
-        if (!Executing(mode) || state.stopped) return;
+        if (!Executing(mode) || state.stopped || Interrupted(state)) return;
         state.cursor = start;
     }
 }
@@ -139,6 +138,7 @@ void Repeat(Acode& state, Mode mode) {
     }
     int start = state.cursor;
     for (int run = 0; run < runs; ++run) {
+        if (run > 0 && Interrupted(state)) return;
         state.cursor = start;
         RunStatement(state, mode);
         if (state.stopped) return;
@@ -201,6 +201,10 @@ void InstanceLoop(Acode& state, Mode mode, Visit visit) {
 }
 
 }  // namespace
+
+void SetLoopCheck(LoopCheck check) { loop_check = check; }
+
+void ResetStatementUnit() { loop_check = nullptr; }
 
 void RunStatement(Acode& state, Mode mode) {
     CodeDepthGuard depth(state);

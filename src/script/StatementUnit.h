@@ -14,6 +14,15 @@
 
 class CInstance;
 
+// A check made before every repetition of a while or repeat loop. When it answers true the
+// run ends there with the error "Code interrupted."; tools that run untrusted code use it to
+// give the code a budget. None is installed unless a tool installs one: game code loops as
+// long as it says.
+using LoopCheck = bool (*)();
+void SetLoopCheck(LoopCheck check);
+// No loop check.
+void ResetStatementUnit();
+
 // Runs one statement at the cursor.
 void RunStatement(Acode& state, Mode mode);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -18,10 +19,37 @@ constexpr size_t kBucketGrowth = 32;
 // A mask cell pair: the column (or row) of the first instance's mask and of the second's.
 using CellPair = std::pair<int, int>;
 
+// One family of buckets, indexed by width class, grown on demand and never shrunk until
+// IndexClear. occupied has a bit per bucket that holds entries, so that a query skips runs of
+// empty classes (a single wide instance creates every class below its own) 64 at a time.
+struct TFamily {
+    std::vector<MyList> buckets;
+    std::vector<uint64_t> occupied;
+
+    MyList& Bucket(int k) { return buckets[static_cast<size_t>(k)]; }
+    // Creates the buckets up to class k.
+    void Reach(int k) {
+        if (buckets.size() > static_cast<size_t>(k)) return;
+        buckets.resize(static_cast<size_t>(k) + 1);
+        occupied.resize(buckets.size() / 64 + 1);
+    }
+    // Brings the bit of bucket k up to date with its count.
+    void Mark(int k) {
+        uint64_t bit = uint64_t(1) << (k % 64);
+        uint64_t& word = occupied[static_cast<size_t>(k / 64)];
+        word = Bucket(k).Count() > 0 ? word | bit : word & ~bit;
+    }
+    void Clear() {
+        buckets.clear();
+        buckets.shrink_to_fit();
+        occupied.clear();
+        occupied.shrink_to_fit();
+    }
+};
+
 struct TCollisionState {
-    // families[1]: instances solid when indexed; families[0]: the others. Indexed by width
-    // class, grown on demand, never shrunk until IndexClear.
-    std::array<std::vector<MyList>, 2> families;
+    // families[1]: instances solid when indexed; families[0]: the others.
+    std::array<TFamily, 2> families;
     // Scratch of the precise test, kept to avoid allocating per test.
     std::vector<CellPair> columns;
     std::vector<CellPair> rows;
@@ -31,7 +59,7 @@ struct TCollisionState {
 // runs at exit and empties the index, in whatever order the globals go.
 TCollisionState& Collision = *new TCollisionState;
 
-std::vector<MyList>& Family(bool solid) { return Collision.families[solid ? 1 : 0]; }
+TFamily& Family(bool solid) { return Collision.families[solid ? 1 : 0]; }
 
 }  // namespace
 
@@ -70,14 +98,16 @@ bool MyList::Remove(CInstance* instance) {
     return true;
 }
 
-void MyList::Resort(CInstance* instance, int old_key) {
-    int at = Find(instance, old_key);
+void MyList::Rekey(CInstance* instance, int key_value) {
+    // Found under the key it is still sorted by, then moved under the new one.
+    int at = Find(instance, instance->index_key);
+    instance->index_key = key_value;
     if (at < 0) {
         Insert(instance);
         return;
     }
     auto key = [this](int i) { return items_[static_cast<size_t>(i)]->index_key; };
-    int k = instance->index_key;
+    int k = key_value;
     while (at > 0 && key(at - 1) > k) {
         std::swap(items_[static_cast<size_t>(at)], items_[static_cast<size_t>(at) - 1]);
         --at;
@@ -108,9 +138,10 @@ void IndexInsert(CInstance* instance) {
     instance->width_class = k;
     instance->index_key = instance->box_right;
     instance->indexed_solid = instance->solid;
-    std::vector<MyList>& family = Family(instance->solid);
-    if (family.size() <= static_cast<size_t>(k)) family.resize(static_cast<size_t>(k) + 1);
-    family[static_cast<size_t>(k)].Insert(instance);
+    TFamily& family = Family(instance->solid);
+    family.Reach(k);
+    family.Bucket(k).Insert(instance);
+    family.Mark(k);
 }
 
 void IndexUpdate(CInstance* instance) {
@@ -122,39 +153,44 @@ void IndexUpdate(CInstance* instance) {
         return;
     }
     if (instance->box_right == instance->index_key) return;
-    int old_key = instance->index_key;
-    instance->index_key = instance->box_right;
-    Family(instance->indexed_solid)[static_cast<size_t>(k)].Resort(instance, old_key);
+    TFamily& family = Family(instance->indexed_solid);
+    family.Bucket(k).Rekey(instance, instance->box_right);
+    family.Mark(k);
 }
 
 void IndexRemove(CInstance* instance) {
     if (instance->width_class < 0) return;
-    std::vector<MyList>& family = Family(instance->indexed_solid);
-    size_t k = static_cast<size_t>(instance->width_class);
-    if (k < family.size()) family[k].Remove(instance);
+    TFamily& family = Family(instance->indexed_solid);
+    int k = instance->width_class;
+    if (static_cast<size_t>(k) < family.buckets.size() && family.Bucket(k).Remove(instance))
+        family.Mark(k);
     instance->width_class = -1;
 }
 
 void IndexPurgeDestroyed() {
-    for (auto& family : Collision.families)
-        for (MyList& bucket : family) bucket.PurgeDestroyed();
-}
-
-void IndexClear() {
-    for (auto& family : Collision.families) {
-        for (const MyList& bucket : family)
-            for (int i = 0; i < bucket.Count(); ++i) bucket.Get(i)->width_class = -1;
-        family.clear();
-        family.shrink_to_fit();
+    for (TFamily& family : Collision.families) {
+        for (size_t k = 0; k < family.buckets.size(); ++k) {
+            family.buckets[k].PurgeDestroyed();
+            family.Mark(static_cast<int>(k));
+        }
     }
 }
 
-int IndexBucketCount(bool solid) { return static_cast<int>(Family(solid).size()); }
+void IndexClear() {
+    for (TFamily& family : Collision.families) {
+        for (const MyList& bucket : family.buckets)
+            for (int i = 0; i < bucket.Count(); ++i) bucket.Get(i)->width_class = -1;
+        family.Clear();
+    }
+}
+
+int IndexBucketCount(bool solid) { return static_cast<int>(Family(solid).buckets.size()); }
 
 const MyList* IndexBucket(bool solid, int width_class) {
-    const std::vector<MyList>& family = Family(solid);
-    if (width_class < 0 || static_cast<size_t>(width_class) >= family.size()) return nullptr;
-    return &family[static_cast<size_t>(width_class)];
+    TFamily& family = Family(solid);
+    if (width_class < 0 || static_cast<size_t>(width_class) >= family.buckets.size())
+        return nullptr;
+    return &family.Bucket(width_class);
 }
 
 // --- Pair and point tests ----------------------------------------------------------------
@@ -290,20 +326,23 @@ template <class Visit> bool ForEachFamily(int family, Visit&& visit) {
     return false;
 }
 
-// Walks the entries of every bucket of the family whose key lies in [low, low_of(k) + span(k)]
-// and calls hit(entry) for those test(entry) accepts; stops when hit returns true.
+// Walks the occupied buckets of the family in ascending class; in the bucket of class k, the
+// entries from the lower bound of low while their key is at most high + 8 (k + 1) (the last
+// class: to its end). Calls hit(entry) for those test(entry) accepts; stops when hit returns
+// true.
 template <class Test, class Hit>
-bool ScanBuckets(const std::vector<MyList>& family, double low, double high_base, Test&& test,
-                 Hit&& hit) {
-    for (size_t k = 0; k < family.size(); ++k) {
-        const MyList& bucket = family[k];
-        if (bucket.Count() == 0) continue;
-        bool bounded = k < static_cast<size_t>(kWidthClassLimit);
-        double high = high_base + 8.0 * (static_cast<double>(k) + 1);
-        for (int i = bucket.LowerBound(low); i < bucket.Count(); ++i) {
-            CInstance* entry = bucket.Get(i);
-            if (bounded && !(entry->index_key <= high)) break;
-            if (test(entry) && hit(entry)) return true;
+bool ScanBuckets(const TFamily& family, double low, double high, Test&& test, Hit&& hit) {
+    for (size_t w = 0; w < family.occupied.size(); ++w) {
+        for (uint64_t bits = family.occupied[w]; bits != 0; bits &= bits - 1) {
+            int k = static_cast<int>(w * 64) + std::countr_zero(bits);
+            const MyList& bucket = family.buckets[static_cast<size_t>(k)];
+            bool bounded = k < kWidthClassLimit;
+            double last = high + 8.0 * (k + 1);
+            for (int i = bucket.LowerBound(low); i < bucket.Count(); ++i) {
+                CInstance* entry = bucket.Get(i);
+                if (bounded && !(entry->index_key <= last)) break;
+                if (test(entry) && hit(entry)) return true;
+            }
         }
     }
     return false;
@@ -312,14 +351,14 @@ bool ScanBuckets(const std::vector<MyList>& family, double low, double high_base
 // Calls hit(b) for every b overlapping instance, in query order; stops when hit returns true.
 template <class Hit> bool ScanInstance(const CInstance* instance, int family, Hit&& hit) {
     auto test = [instance](const CInstance* entry) { return Overlap(instance, entry); };
-    return ForEachFamily(family, [&](const std::vector<MyList>& buckets) {
+    return ForEachFamily(family, [&](const TFamily& buckets) {
         return ScanBuckets(buckets, instance->box_left, instance->box_right, test, hit);
     });
 }
 
 template <class Hit> bool ScanPoint(double px, double py, int family, Hit&& hit) {
     auto test = [px, py](const CInstance* entry) { return ContainsPoint(entry, px, py); };
-    return ForEachFamily(family, [&](const std::vector<MyList>& buckets) {
+    return ForEachFamily(family, [&](const TFamily& buckets) {
         return ScanBuckets(buckets, px, px, test, hit);
     });
 }

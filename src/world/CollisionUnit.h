@@ -39,9 +39,10 @@ public:
     void Insert(CInstance* instance);
     // Finds the instance from the lower bound of its key on; false when it is not here.
     bool Remove(CInstance* instance);
-    // Restores the order around the instance after its key changed: toward the front while
-    // the predecessor's key is larger, then toward the back while the successor's is smaller.
-    void Resort(CInstance* instance, int old_key);
+    // Gives the instance a new key and restores the order by local swaps: toward the front
+    // while the predecessor's key is larger, then toward the back while the successor's is
+    // smaller.
+    void Rekey(CInstance* instance, int key_value);
     // Removes every destroyed instance, keeping the order of the others.
     void PurgeDestroyed();
 

@@ -277,7 +277,7 @@ TEST_F(ImageTest, CountsTheFileCannotHoldStopAtItsEnd) {
 
 TEST_F(ImageTest, AbsurdFrameSizesFailBeforeAnySubimage) {
     std::vector<uint8_t> good = MakeBmp(Pattern(3, 2, {kRed, kBlue}));
-    for (auto [w, h] : {std::pair{0, 2}, {3, -1}, {100000, 2}, {3, 2000000000}}) {
+    for (auto [w, h] : {std::pair{0, 2}, {3, -1}, {100000, 2}, {3, 2000000000}, {8192, 8192}}) {
         SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
         CStream s;
         CImage image = LoadImage(ImageRecord(w, h, {good}), &s);

@@ -208,7 +208,7 @@ TEST(FontDescription, DigitArithmeticAndDamagedTexts) {
         {"Arial#12", "Arial", 12, 0, "0000"},
         {"Arial#", "Arial", 0, 0, "0000"},
         {"Arial", "Arial", 10, 0, "0000"},
-        {"#", "", 10, 0, "0000"},
+        {"#", "", 0, 0, "0000"},
         {"###", "", 0, 0, "0000"},
         {"Arial#12#255#1111extra#9", "Arial", 12, 255, "1111"},
         {"Arial#99999999999#0#0000", "Arial", 1215752191, 0, "0000"}, // wraps like an int

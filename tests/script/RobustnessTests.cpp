@@ -136,4 +136,36 @@ TEST_F(RobustnessTest, LargeConditionsStayTrue) {
     EXPECT_EQ(Real("m"), 0);
 }
 
+int loops_left = 0;
+bool BudgetSpent() { return --loops_left < 0; }
+
+TEST_F(RobustnessTest, ALoopCheckEndsEndlessLoops) {
+    SetLoopCheck(BudgetSpent);
+    const char* endless[] = {"while 1 {}", "{ n = 0; while 1 n += 1 }", "repeat 2147483647 ;",
+                             "while 1 repeat 3 { }"};
+    for (const char* code : endless) {
+        SCOPED_TRACE(code);
+        loops_left = 1000;
+        ResetDialogs();
+        Run(code);
+        EXPECT_TRUE(EndsWith(ErrorShown(), ": Code interrupted."));
+    }
+    // Loops within the budget are not disturbed.
+    loops_left = 1000;
+    Run("{ n = 0; repeat 10 n += 1; while n < 20 n += 1 }");
+    EXPECT_EQ(Real("n"), 20);
+}
+
+TEST_F(RobustnessTest, StringsStopGrowingAtTheLimit) {
+    MaxStringLength = 4096;
+    Run("{ s = 'abcd'; repeat 20 s += s; n = 1 }");
+    EXPECT_TRUE(EndsWith(ErrorShown(), ": String too long."));
+    RValue s;
+    ASSERT_TRUE(Var("s", s));
+    EXPECT_EQ(s.str.size(), 4096u);
+    ResetDialogs();
+    Run("t = s + 'x'");
+    EXPECT_TRUE(EndsWith(ErrorShown(), ": String too long."));
+}
+
 }  // namespace

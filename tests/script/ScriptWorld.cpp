@@ -56,6 +56,7 @@ void ScriptWorld::SetUp() {
     ResetBuiltins();
     ResetConstants();
     ResetExpressionUnit();
+    ResetStatementUnit();
     GlobalVariables.Clear();
     RegisterTestFunctions();
     TestFunctionCalls = 0;
@@ -79,6 +80,8 @@ void ScriptWorld::SetUp() {
 }
 
 void ScriptWorld::TearDown() {
+    ResetExpressionUnit();
+    ResetStatementUnit();
     InstanceList.Clear();
     ObjectList.Clear();
     ResetRunState();

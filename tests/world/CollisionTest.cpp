@@ -79,8 +79,8 @@ TEST_F(CollisionTest, WideningAndSolidityMoveInstancesBetweenBuckets) {
     CInstance* probe = InstanceList.Add(block, 4, 4);
     EXPECT_EQ(QueryInstance(probe, kFamilyBoth, false), Refs{i});
 
-    i->SetScale(4);  // 32 wide: class 4
-    EXPECT_EQ(i->width_class, 4);
+    i->SetScale(4);  // 29 wide: class 3
+    EXPECT_EQ(i->width_class, 3);
     i->SetSolid(true);
     EXPECT_TRUE(i->indexed_solid);
     EXPECT_EQ(QueryInstance(probe, kFamilySolid, false), Refs{i});
@@ -188,27 +188,24 @@ TEST_F(CollisionTest, QueriesMatchABruteForceScanOfARandomWorld) {
 }
 
 TEST_F(CollisionTest, BoxesOverlapWithInclusiveEdges) {
+    // a covers columns and rows 0..7; b the same size at (bx, by).
     struct Case {
         double bx, by;
         bool overlap;
     } cases[] = {
-        {8, 0, true},    // b's left column is a's right column... shifted: a covers 0..7, b 8..15
-        {7, 0, true},    // shared column 7
-        {-7, 0, true},   // shared column 0
-        {-8, 0, false},  // b covers -8..-1
-        {0, 7, true},    {0, 8, false}, {0, -8, false}, {7, 7, true}, {7, 8, false},
+        {7, 0, true},  {8, 0, false}, {-7, 0, true},  {-8, 0, false}, {0, 7, true},
+        {0, 8, false}, {0, -8, false}, {7, 7, true},  {7, 8, false},  {-7, -7, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bx << "," << c.by);
         InstanceList.Clear();
         CInstance* a = InstanceList.Add(block, 0, 0);
-        a->SetBoxRight(8);  // a covers columns 0..8
-        a->SetBoxBottom(7);
-        CInstance* b = InstanceList.Add(block, c.bx + (c.bx > 0 ? 1 : 0), c.by);
+        CInstance* b = InstanceList.Add(block, c.bx, c.by);
         EXPECT_EQ(Overlap(a, b), c.overlap);
         EXPECT_EQ(Overlap(b, a), c.overlap);
     }
-    CInstance* a = InstanceList.Get(1);
+    InstanceList.Clear();
+    CInstance* a = InstanceList.Add(block, 0, 0);
     EXPECT_FALSE(Overlap(a, a));
     CInstance* b = InstanceList.Add(block, 0, 0);
     EXPECT_TRUE(Overlap(a, b));

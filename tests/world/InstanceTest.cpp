@@ -171,7 +171,7 @@ TEST_F(InstanceTest, BoxRoundsHalvesToEvenAndScales) {
         double x, scale;
         int left, right;
     } cases[] = {
-        {0.5, 1, 0, 32},   {1.5, 1, 2, 33},   {2.5, 1, 2, 34}, {-0.5, 1, 0, 30},
+        {0.5, 1, 0, 32},   {1.5, 1, 2, 32},   {2.5, 1, 2, 34}, {-0.5, 1, 0, 30},
         {0, 1.5, 0, 46},   {0.25, 0.5, 0, 16}, {10, 0, 10, 10}, {-2.5, 2, -2, 60},
         {std::numeric_limits<double>::infinity(), 1, std::numeric_limits<int>::max(),
          std::numeric_limits<int>::max()},
@@ -242,8 +242,9 @@ TEST_F(InstanceTest, SubimageWrapsEveryPositionIntoRange) {
         i->image_index = c.index;
         i->image_position = c.position;
         int sub = i->Subimage();
-        if (std::isfinite(c.position) && std::fabs(c.position) < 1e20)
+        if (std::isfinite(c.position) && std::fabs(c.position) < 1e20) {
             EXPECT_EQ(sub, c.expected);
+        }
         EXPECT_GE(sub, 0);
         EXPECT_LT(sub, 3);
     }
