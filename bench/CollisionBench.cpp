@@ -109,4 +109,4 @@ void BM_IsFree(benchmark::State& state) {
 }
 BENCHMARK(BM_IsFree)->Arg(10000);
 
-}  // namespace
+} // namespace

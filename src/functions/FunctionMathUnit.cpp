@@ -10,7 +10,7 @@
 
 namespace {
 
-using Real = long double;  // intermediate results
+using Real = long double; // intermediate results
 
 constexpr Real kDegToRad = 0.017453292519943295769L;
 constexpr Real kRadToDeg = 57.295779513082320877L;
@@ -60,7 +60,9 @@ double RandomBelow(double x) {
 
 // --- text form of a real ---------------------------------------------------------------------
 
-std::string Chars(const char* first, const char* last) { return std::string(first, last); }
+std::string Chars(const char* first, const char* last) {
+    return std::string(first, last);
+}
 
 std::string WholeText(double value) {
     if (value == 0) return "0";
@@ -86,7 +88,7 @@ void TenDigits(double magnitude, uint64_t& mantissa, int& exponent) {
     std::array<char, 40> buffer;
     auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
                              std::chars_format::scientific, 9);
-    std::string text = Chars(buffer.data(), end.ptr);  // d.ddddddddde[+-]x
+    std::string text = Chars(buffer.data(), end.ptr); // d.ddddddddde[+-]x
     mantissa = 0;
     for (char c : text.substr(0, 11))
         if (c != '.') mantissa = mantissa * 10 + uint64_t(c - '0');
@@ -118,16 +120,25 @@ std::string FractionText(double value) {
     TenDigits(std::fabs(value), mantissa, exponent);
     if (exponent + 1 > 10) return ExponentText(value);
     uint64_t n = Hundredths(mantissa, exponent);
-    std::string cents = std::to_string(n % 100);
-    if (cents.size() < 2) cents.insert(0, "0");
-    return (value < 0 ? "-" : "") + std::to_string(n / 100) + "." + cents;
+    std::string text = value < 0 ? "-" : "";
+    text += std::to_string(n / 100);
+    text += '.';
+    text += char('0' + n / 10 % 10);
+    text += char('0' + n % 10);
+    return text;
 }
 
 // --- strings ---------------------------------------------------------------------------------
 
-bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool IsLetterOrDigit(unsigned char c) { return IsLetter(c) || IsDigit(c); }
+bool IsLetter(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool IsDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsLetterOrDigit(unsigned char c) {
+    return IsLetter(c) || IsDigit(c);
+}
 
 template <bool (*Keep)(unsigned char)> std::string Filter(const std::string& s) {
     std::string out;
@@ -180,9 +191,12 @@ std::string Repeat(const std::string& s, double count) {
     if (n <= 0 || s.empty()) return std::string();
     int64_t fit = int64_t(kMaxStringResult / s.size());
     if (n > fit) n = fit;
+    size_t length = s.size() * size_t(n);
     std::string out;
-    out.reserve(s.size() * size_t(n));
-    for (int64_t k = 0; k < n; ++k) out += s;
+    out.reserve(length);
+    out = s;
+    while (out.size() * 2 <= length) out += out;
+    out.append(out, 0, length - out.size());
     return out;
 }
 
@@ -190,9 +204,19 @@ std::string Chr(double code) {
     return std::string(1, char(static_cast<unsigned char>(RoundToInt64(code) & 0xFF)));
 }
 
-double Ord(const std::string& s) { return s.empty() ? 0 : double(static_cast<unsigned char>(s[0])); }
+double Ord(const std::string& s) {
+    return s.empty() ? 0 : double(static_cast<unsigned char>(s[0]));
+}
 
 // --- handlers --------------------------------------------------------------------------------
+
+// A function of the C library computed in extended precision.
+template <Real (*F)(Real)> double Extended(double x) {
+    return double(F(Real(x)));
+}
+template <Real (*F)(Real, Real)> double Extended2(double y, double x) {
+    return double(F(Real(y), Real(x)));
+}
 
 // Handlers that compute a real from one, two or three numeric arguments.
 template <double (*F)(double)> void Real1(CInstance*, CInstance*, RValue& r, const RValue* a, int) {
@@ -212,71 +236,110 @@ void Text1(CInstance*, CInstance*, RValue& r, const RValue* a, int) {
     SetString(r, F(ArgString(a[0])));
 }
 
-double Abs(double x) { return std::fabs(x); }
-double Round(double x) { return double(RoundToInt64(x)); }
-double Sign(double x) { return x > 0 ? 1 : -1; }
-double Frac(double x) { return x - std::trunc(x); }
-double Sqrt(double x) { return double(std::sqrt(Real(x))); }
-double Sqr(double x) { return double(Real(x) * x); }
-double Exp(double x) { return double(std::exp(Real(x))); }
-double Ln(double x) { return double(std::log(Real(x))); }
-double Log2(double x) { return double(std::log2(Real(x))); }
-double Log10(double x) { return double(std::log10(Real(x))); }
-double Sin(double x) { return double(std::sin(Real(x))); }
-double Cos(double x) { return double(std::cos(Real(x))); }
-double Tan(double x) { return double(std::tan(Real(x))); }
-double ArcSin(double x) { return double(std::atan2(Real(x), std::sqrt(1 - Real(x) * x))); }
-double ArcCos(double x) { return double(std::atan2(std::sqrt(1 - Real(x) * x), Real(x))); }
-double ArcTan(double x) { return double(std::atan(Real(x))); }
-double ArcTan2(double y, double x) { return double(std::atan2(Real(y), Real(x))); }
-double DegToRad(double x) { return double(Real(x) * kDegToRad); }
-double RadToDeg(double x) { return double(Real(x) * kRadToDeg); }
-double LogN(double base, double x) { return double(std::log2(Real(x)) / std::log2(Real(base))); }
-double Min(double a, double b) { return a < b ? a : b; }
-double Max(double a, double b) { return a > b ? a : b; }
-double Min3(double a, double b, double c) { return Min(Min(a, b), c); }
-double Max3(double a, double b, double c) { return Max(Max(a, b), c); }
-double Mean(double a, double b) { return double((Real(a) + b) / 2); }
-std::string Lower(const std::string& s) { return MapCase(s, 'A', 'a'); }
-std::string Upper(const std::string& s) { return MapCase(s, 'a', 'A'); }
+double Round(double x) {
+    return double(RoundToInt64(x));
+}
+double Sign(double x) {
+    return x > 0 ? 1 : -1;
+}
+double Frac(double x) {
+    return x - std::trunc(x);
+}
+double Sqr(double x) {
+    return double(Real(x) * x);
+}
+double ArcSin(double x) {
+    return double(std::atan2(Real(x), std::sqrt(1 - Real(x) * x)));
+}
+double ArcCos(double x) {
+    return double(std::atan2(std::sqrt(1 - Real(x) * x), Real(x)));
+}
+double DegToRad(double x) {
+    return double(Real(x) * kDegToRad);
+}
+double RadToDeg(double x) {
+    return double(Real(x) * kRadToDeg);
+}
+double LogN(double base, double x) {
+    return double(std::log2(Real(x)) / std::log2(Real(base)));
+}
+double Min(double a, double b) {
+    return a < b ? a : b;
+}
+double Max(double a, double b) {
+    return a > b ? a : b;
+}
+double Min3(double a, double b, double c) {
+    return Min(Min(a, b), c);
+}
+double Max3(double a, double b, double c) {
+    return Max(Max(a, b), c);
+}
+double Mean(double a, double b) {
+    return double((Real(a) + b) / 2);
+}
+std::string Lower(const std::string& s) {
+    return MapCase(s, 'A', 'a');
+}
+std::string Upper(const std::string& s) {
+    return MapCase(s, 'a', 'A');
+}
 
-void FnRandom(CInstance*, CInstance*, RValue& r, const RValue* a, int) { SetReal(r, RandomBelow(ArgReal(a[0]))); }
+void FnRandom(CInstance*, CInstance*, RValue& r, const RValue* a, int) {
+    SetReal(r, RandomBelow(ArgReal(a[0])));
+}
 void FnString(CInstance*, CInstance*, RValue& r, const RValue* a, int) {
     if (a[0].IsString())
         SetString(r, a[0].str);
     else
         SetString(r, RealToText(a[0].real));
 }
-void FnChr(CInstance*, CInstance*, RValue& r, const RValue* a, int) { SetString(r, Chr(ArgReal(a[0]))); }
-void FnOrd(CInstance*, CInstance*, RValue& r, const RValue* a, int) { SetReal(r, Ord(ArgString(a[0]))); }
-void FnLength(CInstance*, CInstance*, RValue& r, const RValue* a, int) { SetReal(r, double(ArgString(a[0]).size())); }
-void FnPos(CInstance*, CInstance*, RValue& r, const RValue* a, int) { SetReal(r, Position(ArgString(a[0]), ArgString(a[1]))); }
-void FnCopy(CInstance*, CInstance*, RValue& r, const RValue* a, int) { SetString(r, Copy(ArgString(a[0]), ArgReal(a[1]), ArgReal(a[2]))); }
-void FnDelete(CInstance*, CInstance*, RValue& r, const RValue* a, int) { SetString(r, Delete(ArgString(a[0]), ArgReal(a[1]), ArgReal(a[2]))); }
-void FnInsert(CInstance*, CInstance*, RValue& r, const RValue* a, int) { SetString(r, Insert(ArgString(a[0]), ArgString(a[1]), ArgReal(a[2]))); }
-void FnRepeat(CInstance*, CInstance*, RValue& r, const RValue* a, int) { SetString(r, Repeat(ArgString(a[0]), ArgReal(a[1]))); }
+void FnChr(CInstance*, CInstance*, RValue& r, const RValue* a, int) {
+    SetString(r, Chr(ArgReal(a[0])));
+}
+void FnOrd(CInstance*, CInstance*, RValue& r, const RValue* a, int) {
+    SetReal(r, Ord(ArgString(a[0])));
+}
+void FnLength(CInstance*, CInstance*, RValue& r, const RValue* a, int) {
+    SetReal(r, double(ArgString(a[0]).size()));
+}
+void FnPos(CInstance*, CInstance*, RValue& r, const RValue* a, int) {
+    SetReal(r, Position(ArgString(a[0]), ArgString(a[1])));
+}
+void FnCopy(CInstance*, CInstance*, RValue& r, const RValue* a, int) {
+    SetString(r, Copy(ArgString(a[0]), ArgReal(a[1]), ArgReal(a[2])));
+}
+void FnDelete(CInstance*, CInstance*, RValue& r, const RValue* a, int) {
+    SetString(r, Delete(ArgString(a[0]), ArgReal(a[1]), ArgReal(a[2])));
+}
+void FnInsert(CInstance*, CInstance*, RValue& r, const RValue* a, int) {
+    SetString(r, Insert(ArgString(a[0]), ArgString(a[1]), ArgReal(a[2])));
+}
+void FnRepeat(CInstance*, CInstance*, RValue& r, const RValue* a, int) {
+    SetString(r, Repeat(ArgString(a[0]), ArgReal(a[1])));
+}
 
 constexpr RFunctionDef kMathFunctions[] = {
     {"random", FnRandom, 1},
-    {"abs", Real1<Abs>, 1},
+    {"abs", Real1<Extended<fabsl>>, 1},
     {"round", Real1<Round>, 1},
     {"floor", Real1<Floor32>, 1},
     {"ceil", Real1<Ceil32>, 1},
     {"sign", Real1<Sign>, 1},
     {"frac", Real1<Frac>, 1},
-    {"sqrt", Real1<Sqrt>, 1},
+    {"sqrt", Real1<Extended<sqrtl>>, 1},
     {"sqr", Real1<Sqr>, 1},
-    {"exp", Real1<Exp>, 1},
-    {"ln", Real1<Ln>, 1},
-    {"log2", Real1<Log2>, 1},
-    {"log10", Real1<Log10>, 1},
-    {"sin", Real1<Sin>, 1},
-    {"cos", Real1<Cos>, 1},
-    {"tan", Real1<Tan>, 1},
+    {"exp", Real1<Extended<expl>>, 1},
+    {"ln", Real1<Extended<logl>>, 1},
+    {"log2", Real1<Extended<log2l>>, 1},
+    {"log10", Real1<Extended<log10l>>, 1},
+    {"sin", Real1<Extended<sinl>>, 1},
+    {"cos", Real1<Extended<cosl>>, 1},
+    {"tan", Real1<Extended<tanl>>, 1},
     {"arcsin", Real1<ArcSin>, 1},
     {"arccos", Real1<ArcCos>, 1},
-    {"arctan", Real1<ArcTan>, 1},
-    {"arctan2", Real2<ArcTan2>, 2},
+    {"arctan", Real1<Extended<atanl>>, 1},
+    {"arctan2", Real2<Extended2<atan2l>>, 2},
     {"degtorad", Real1<DegToRad>, 1},
     {"radtodeg", Real1<RadToDeg>, 1},
     {"power", Real2<Power>, 2},
@@ -302,9 +365,11 @@ constexpr RFunctionDef kMathFunctions[] = {
     {"string_lettersdigits", Text1<Filter<IsLetterOrDigit>>, 1},
 };
 
-}  // namespace
+} // namespace
 
-void RegisterMathFunctions() { RegisterFunctions(kMathFunctions); }
+void RegisterMathFunctions() {
+    RegisterFunctions(kMathFunctions);
+}
 
 std::string RealToText(double value) {
     if (std::isnan(value)) return "NAN";

@@ -224,6 +224,8 @@ struct TCanvas::Impl {
     TFontDesc layout_font;
     bool has_font = false;
     TRect clip;
+    bool clip_set = false;
+    bool released = false;
 
     explicit Impl(TBitmap& bitmap) : target(bitmap) {
         if (bitmap.Empty()) return;
@@ -247,8 +249,16 @@ struct TCanvas::Impl {
         if (surface) cairo_surface_destroy(surface);
     }
 
+    // Every drawing call starts here: pixels written by others since Release are taken in.
+    void Touch() {
+        if (!released) return;
+        cairo_surface_mark_dirty(surface);
+        released = false;
+    }
+
     // Writes to the pixels outside the drawing library, keeping it in step.
     template <class F> void Direct(F write) {
+        Touch();
         cairo_surface_flush(surface);
         write();
         cairo_surface_mark_dirty(surface);
@@ -315,13 +325,22 @@ bool TCanvas::Valid() const { return impl_->cr != nullptr; }
 
 void TCanvas::SetClip(const TRect& rect) {
     if (!Valid()) return;
-    impl_->clip = Intersect(rect, BitmapRect(impl_->target));
+    TRect clip = Intersect(rect, BitmapRect(impl_->target));
+    if (impl_->clip_set && clip == impl_->clip) return;
+    impl_->clip = clip;
+    impl_->clip_set = true;
     cairo_t* cr = impl_->cr;
     cairo_reset_clip(cr);
     cairo_new_path(cr);
     TRect c = impl_->clip;
     cairo_rectangle(cr, c.left, c.top, std::max(0, c.Width()), std::max(0, c.Height()));
     cairo_clip(cr);
+}
+
+void TCanvas::Release() {
+    if (!Valid() || impl_->released) return;
+    cairo_surface_flush(impl_->surface);
+    impl_->released = true;
 }
 
 void TCanvas::FillRect(const TRect& rect, int32_t color) {
@@ -333,6 +352,7 @@ void TCanvas::FillRect(const TRect& rect, int32_t color) {
 
 void TCanvas::Rectangle(const TRect& box, const TBrush& brush, const TPen& pen) {
     if (!Valid()) return;
+    impl_->Touch();
     TRect b = Normalized(box);
     if (b.Empty()) return;
     cairo_t* cr = impl_->cr;
@@ -346,6 +366,7 @@ void TCanvas::Rectangle(const TRect& box, const TBrush& brush, const TPen& pen) 
 void TCanvas::RoundRect(const TRect& box, int corner_width, int corner_height,
                         const TBrush& brush, const TPen& pen) {
     if (!Valid()) return;
+    impl_->Touch();
     TRect b = Normalized(box);
     if (b.Empty()) return;
     cairo_t* cr = impl_->cr;
@@ -360,6 +381,7 @@ void TCanvas::RoundRect(const TRect& box, int corner_width, int corner_height,
 
 void TCanvas::Ellipse(const TRect& box, const TBrush& brush, const TPen& pen) {
     if (!Valid()) return;
+    impl_->Touch();
     TRect b = Normalized(box);
     if (b.Empty()) return;
     cairo_t* cr = impl_->cr;
@@ -372,6 +394,7 @@ void TCanvas::Ellipse(const TRect& box, const TBrush& brush, const TPen& pen) {
 
 void TCanvas::Polygon(const std::vector<TPoint>& points, const TBrush& brush, const TPen& pen) {
     if (!Valid() || points.size() < 2) return;
+    impl_->Touch();
     cairo_t* cr = impl_->cr;
     cairo_new_path(cr);
     for (const TPoint& p : points) cairo_line_to(cr, Limit(p.x), Limit(p.y));
@@ -411,6 +434,7 @@ void TCanvas::Line(int x1, int y1, int x2, int y2, const TPen& pen) {
     if (!ClipSegment(ax, ay, bx, by, double(c.left) - width, double(c.top) - width,
                      double(c.right) + width, double(c.bottom) + width))
         return;
+    impl_->Touch();
     cairo_t* cr = impl_->cr;
     cairo_new_path(cr);
     cairo_move_to(cr, ax, ay);
@@ -435,6 +459,7 @@ void TCanvas::DrawBitmap(int x, int y, const TBitmap& bitmap) {
 void TCanvas::Text(int x, int y, const std::string& text, const TFontDesc& font,
                    int angle_tenths) {
     if (!Valid() || text.empty()) return;
+    impl_->Touch();
     cairo_t* cr = impl_->cr;
     PangoLayout* layout = impl_->Layout(text, font);
     cairo_save(cr);

@@ -59,6 +59,9 @@ public:
 
     // Limits all drawing to the rectangle (and the bitmap).
     void SetClip(const TRect& rect);
+    // Before others write the pixels: finishes the drawing library's work. Its next drawing
+    // call takes the pixels as they are then.
+    void Release();
 
     void FillRect(const TRect& rect, int32_t color);
     void Rectangle(const TRect& box, const TBrush& brush, const TPen& pen);

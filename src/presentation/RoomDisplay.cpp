@@ -6,7 +6,9 @@
 
 RRoomDisplay RoomDisplay;
 
-void ResetRoomDisplay() { RoomDisplay = RRoomDisplay(); }
+void ResetRoomDisplay() {
+    RoomDisplay = RRoomDisplay();
+}
 
 RDisplayView& DisplayView(int i) {
     if (i < 1 || i > kViewCount) i = 1;
@@ -58,7 +60,7 @@ void WholeRoomView(const CRoom& room, int c) {
     view.h = Pixels(room.height, c);
 }
 
-}  // namespace
+} // namespace
 
 void LoadRoomDisplayState(const CRoom& room, int cellsize) {
     LoadBackground(room);

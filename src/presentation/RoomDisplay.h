@@ -13,33 +13,33 @@ constexpr int kViewCount = 4;
 
 struct RDisplayView {
     bool visible = false;
-    double x = 0;  // the room position shown at the port's top-left
+    double x = 0; // the room position shown at the port's top-left
     double y = 0;
-    int l = 0;  // the port on the back buffer and its size
+    int l = 0; // the port on the back buffer and its size
     int t = 0;
     int w = 0;
     int h = 0;
-    double hborder = 0;  // margins kept around the followed instance
+    double hborder = 0; // margins kept around the followed instance
     double vborder = 0;
-    int object = 0;  // object whose instances the view follows; 0 none
+    int object = 0; // object whose instances the view follows; 0 none
 };
 
 struct RRoomDisplay {
-    int32_t back_color = 0xC0C0C0;  // also back_color1
+    int32_t back_color = 0xC0C0C0; // also back_color1
     int32_t back_color2 = 0xC0C0C0;
-    int background_kind = 0;  // copies of the room's values, kept for the saved game
+    int background_kind = 0; // copies of the room's values, kept for the saved game
     int image_mode = 0;
-    double back_hspeed = 0;  // picture scrolling per step
+    double back_hspeed = 0; // picture scrolling per step
     double back_vspeed = 0;
-    double back_x = 0;  // picture scroll offset
+    double back_x = 0; // picture scroll offset
     double back_y = 0;
-    int picture_width = 0;  // the prepared background picture
+    int picture_width = 0; // the prepared background picture
     int picture_height = 0;
 
-    bool view_used = false;  // also view_restrict
-    std::array<RDisplayView, kViewCount> views{};  // views 1..4 at 0..3
+    bool view_used = false;                       // also view_restrict
+    std::array<RDisplayView, kViewCount> views{}; // views 1..4 at 0..3
 
-    int transition = 0;  // kind; back to 0 after each presented frame
+    int transition = 0; // kind; back to 0 after each presented frame
     int transition_time = 0;
     int transition_steps = 0;
 };

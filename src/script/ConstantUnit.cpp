@@ -119,13 +119,19 @@ CVariableList ConstantList;
 
 [[maybe_unused]] const bool kFilled = (ResetConstants(), true);
 
-}  // namespace
+} // namespace
 
-void AddConstant(const std::string& name, double value) { ConstantList.Set(name, RValue(value)); }
+void AddConstant(const std::string& name, double value) {
+    ConstantList.Set(name, RValue(value));
+}
 
-bool FindConstant(const std::string& name, RValue& value) { return ConstantList.Get(name, value); }
+bool FindConstant(const std::string& name, RValue& value) {
+    return ConstantList.Get(name, value);
+}
 
-const CVariableList& Constants() { return ConstantList; }
+const CVariableList& Constants() {
+    return ConstantList;
+}
 
 void ResetConstants() {
     ConstantList.Clear();

@@ -22,14 +22,18 @@ RFunctionTable Functions;
 
 const std::string kNoName;
 
-bool ValidNumber(int number) { return number >= 1 && number <= FunctionCount(); }
+bool ValidNumber(int number) {
+    return number >= 1 && number <= FunctionCount();
+}
 
-const RFunctionEntry& Entry(int number) { return Functions.entries[size_t(number) - 1]; }
+const RFunctionEntry& Entry(int number) {
+    return Functions.entries[size_t(number) - 1];
+}
 
 // The table the program starts with.
 [[maybe_unused]] const bool kRegistered = (RegisterAllFunctions(), true);
 
-}  // namespace
+} // namespace
 
 void RegisterFunction(const std::string& name, FunctionHandler handler, int arg_count) {
     if (FunctionCount() >= kMaxFunctions) {
@@ -40,7 +44,8 @@ void RegisterFunction(const std::string& name, FunctionHandler handler, int arg_
 }
 
 void RegisterFunctions(const RFunctionDef* defs, size_t count) {
-    for (size_t i = 0; i < count; ++i) RegisterFunction(defs[i].name, defs[i].handler, defs[i].arg_count);
+    for (size_t i = 0; i < count; ++i)
+        RegisterFunction(defs[i].name, defs[i].handler, defs[i].arg_count);
 }
 
 int FindFunction(const std::string& name) {
@@ -49,16 +54,20 @@ int FindFunction(const std::string& name) {
     return kNoFunction;
 }
 
-int FunctionArgCount(int number) { return ValidNumber(number) ? Entry(number).arg_count : -1; }
+int FunctionArgCount(int number) {
+    return ValidNumber(number) ? Entry(number).arg_count : -1;
+}
 
-int FunctionCount() { return static_cast<int>(Functions.entries.size()); }
+int FunctionCount() {
+    return static_cast<int>(Functions.entries.size());
+}
 
 const std::string& FunctionName(int number) {
     return ValidNumber(number) ? Entry(number).name : kNoName;
 }
 
-bool CallFunction(int number, CInstance* self, CInstance* other, RValue& result,
-                  const RValue* args, int n) {
+bool CallFunction(int number, CInstance* self, CInstance* other, RValue& result, const RValue* args,
+                  int n) {
     if (!ValidNumber(number) || n != Entry(number).arg_count) return false;
     if (n < 0 || n > kMaxFunctionArgs || (n > 0 && args == nullptr)) return false;
     RValue fresh;
@@ -67,7 +76,9 @@ bool CallFunction(int number, CInstance* self, CInstance* other, RValue& result,
     return true;
 }
 
-void ClearFunctions() { Functions.entries.clear(); }
+void ClearFunctions() {
+    Functions.entries.clear();
+}
 
 void RegisterAllFunctions() {
     ClearFunctions();

@@ -36,7 +36,7 @@ using FunctionHandler = void (*)(CInstance* self, CInstance* other, RValue& resu
 struct RFunctionDef {
     const char* name;
     FunctionHandler handler;
-    int arg_count;  // 0..10
+    int arg_count; // 0..10
 };
 
 // Appends an entry (the name cut to 64 characters). With 200 entries already there, a plain
@@ -58,8 +58,8 @@ const std::string& FunctionName(int number);
 // Runs the handler of entry number when number lies in 1..count and n is its argument count:
 // result becomes the handler's result (real 0 unless it set another) and the answer is true.
 // Otherwise false, with result untouched.
-bool CallFunction(int number, CInstance* self, CInstance* other, RValue& result,
-                  const RValue* args, int n);
+bool CallFunction(int number, CInstance* self, CInstance* other, RValue& result, const RValue* args,
+                  int n);
 
 // Empties the table (tests of the registry).
 void ClearFunctions();
@@ -68,10 +68,16 @@ void ClearFunctions();
 void RegisterAllFunctions();
 
 // Argument conversions shared by the libraries.
-inline double ArgReal(const RValue& v) { return v.real; }
-inline const std::string& ArgString(const RValue& v) { return v.str; }
+inline double ArgReal(const RValue& v) {
+    return v.real;
+}
+inline const std::string& ArgString(const RValue& v) {
+    return v.str;
+}
 // nearest(real) as a 32-bit integer (the ends of the range beyond it, 0 for NaN).
-inline int32_t ArgInt(const RValue& v) { return RoundToInt(v.real); }
+inline int32_t ArgInt(const RValue& v) {
+    return RoundToInt(v.real);
+}
 // nearest(real) as a 64-bit integer, likewise bounded.
 int64_t RoundToInt64(double v);
 
@@ -84,4 +90,6 @@ inline void SetString(RValue& result, std::string value) {
     result.kind = ValueKind::String;
     result.str = std::move(value);
 }
-inline void SetBool(RValue& result, bool value) { SetReal(result, value ? 1.0 : 0.0); }
+inline void SetBool(RValue& result, bool value) {
+    SetReal(result, value ? 1.0 : 0.0);
+}

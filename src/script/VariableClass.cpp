@@ -26,11 +26,12 @@ bool ReadVariable(CStream& stream, CVariable& variable) {
     variable.name = stream.ReadString();
     int32_t n = stream.ReadInt();
     variable.values.clear();
-    for (int32_t i = 0; i < n && !stream.Failed(); ++i) variable.values.push_back(ReadValue(stream));
+    for (int32_t i = 0; i < n && !stream.Failed(); ++i)
+        variable.values.push_back(ReadValue(stream));
     return !stream.Failed();
 }
 
-}  // namespace
+} // namespace
 
 const RValue& CVariable::GetValue(int i) const {
     if (i < 0 || i >= Count()) return kZero;

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "presentation/RoomDisplay.h"
 #include "resources/ObjectClass.h"
@@ -38,7 +39,9 @@ RBuiltinTables Builtins;
 
 const std::string kNoName;
 
-bool IsGlobalNumber(int number) { return number >= 1 && number <= GlobalBuiltinCount(); }
+bool IsGlobalNumber(int number) {
+    return number >= 1 && number <= GlobalBuiltinCount();
+}
 
 bool IsInstanceNumber(int number) {
     return number > kInstanceBuiltinBase && number <= kInstanceBuiltinBase + InstanceBuiltinCount();
@@ -46,7 +49,8 @@ bool IsInstanceNumber(int number) {
 
 const RBuiltinEntry* EntryOf(int number) {
     if (IsGlobalNumber(number)) return &Builtins.global[size_t(number) - 1];
-    if (IsInstanceNumber(number)) return &Builtins.instance[size_t(number - kInstanceBuiltinBase) - 1];
+    if (IsInstanceNumber(number))
+        return &Builtins.instance[size_t(number - kInstanceBuiltinBase) - 1];
     return nullptr;
 }
 
@@ -64,16 +68,30 @@ void Register(std::vector<RBuiltinEntry>& table, int base, const std::string& na
 
 // --- conversions -----------------------------------------------------------------------------
 
-int Rounded(const RValue& v) { return RoundToInt(v.real); }
-bool Truth(const RValue& v) { return RoundToInt(v.real) > 0; }
-double AsIs(const RValue& v) { return v.real; }
-std::string Str(const RValue& v) { return v.str; }
+int Rounded(const RValue& v) {
+    return RoundToInt(v.real);
+}
+bool Truth(const RValue& v) {
+    return RoundToInt(v.real) > 0;
+}
+double AsIs(const RValue& v) {
+    return v.real;
+}
+std::string Str(const RValue& v) {
+    return v.str;
+}
 
-RValue ValueOf(double d) { return RValue(d); }
-RValue ValueOf(const std::string& s) { return RValue(s); }
+RValue ValueOf(double d) {
+    return RValue(d);
+}
+RValue ValueOf(const std::string& s) {
+    return RValue(s);
+}
 
 // Array indexes: alarm 0..3 (else 0); views 1..4 (else 1, which DisplayView does).
-int AlarmIndex(int i) { return i >= 0 && i < kAlarmCount ? i : 0; }
+int AlarmIndex(int i) {
+    return i >= 0 && i < kAlarmCount ? i : 0;
+}
 
 // --- global built-ins ------------------------------------------------------------------------
 
@@ -145,7 +163,7 @@ bool GetDirectSound(CInstance*, int, RValue& v) {
 }
 
 bool GetCurrentTime(CInstance*, int, RValue& v) {
-    v = ValueOf(double(CurrentTicks()));
+    v = ValueOf(double(ClockTicks()));
     return true;
 }
 
@@ -196,7 +214,9 @@ bool SetAlarm(CInstance* self, int i, const RValue& v) {
     return true;
 }
 
-template <int N> bool GetAlarmN(CInstance* self, int, RValue& v) { return GetAlarm(self, N, v); }
+template <int N> bool GetAlarmN(CInstance* self, int, RValue& v) {
+    return GetAlarm(self, N, v);
+}
 template <int N> bool SetAlarmN(CInstance* self, int, const RValue& v) {
     return SetAlarm(self, N, v);
 }
@@ -234,7 +254,7 @@ bool GetImageNumber(CInstance* self, int, RValue& v) {
 struct RBuiltinDef {
     const char* name;
     BuiltinGetter getter;
-    BuiltinSetter setter;  // nullptr: read-only
+    BuiltinSetter setter; // nullptr: read-only
 };
 
 using R = RRunState;
@@ -356,15 +376,17 @@ bool ReadInstanceVariable(CInstance* instance, int index, const std::string& nam
     return instance->variables->GetAt(name, v, index);
 }
 
-bool WriteInstanceVariable(CInstance* instance, const RValue& v, int index,
-                           const std::string& name, int builtin) {
+bool WriteInstanceVariable(CInstance* instance, const RValue& v, int index, const std::string& name,
+                           int builtin) {
     if (instance == nullptr) return false;
     if (builtin >= kInstanceBuiltinBase) return SetBuiltin(instance, builtin, index, v);
     instance->variables->SetAt(name, v, index);
     return true;
 }
 
-bool IsGlobalBuiltin(int builtin) { return builtin >= 1 && builtin < kInstanceBuiltinBase; }
+bool IsGlobalBuiltin(int builtin) {
+    return builtin >= 1 && builtin < kInstanceBuiltinBase;
+}
 
 // The first live instance with this id, or of this object.
 CInstance* InstanceWithId(int id) {
@@ -404,15 +426,15 @@ bool WriteObjectInstances(int object, const RValue& v, int index, const std::str
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 void RegisterGlobalBuiltin(const std::string& name, BuiltinGetter getter, BuiltinSetter setter,
                            bool writable) {
     Register(Builtins.global, 0, name, getter, setter, writable, "Too many global variables.");
 }
 
-void RegisterInstanceBuiltin(const std::string& name, BuiltinGetter getter,
-                             BuiltinSetter setter, bool writable) {
+void RegisterInstanceBuiltin(const std::string& name, BuiltinGetter getter, BuiltinSetter setter,
+                             bool writable) {
     Register(Builtins.instance, kInstanceBuiltinBase, name, getter, setter, writable,
              "Too many local variables.");
 }
@@ -425,8 +447,12 @@ void ResetBuiltins() {
         RegisterInstanceBuiltin(def.name, def.getter, def.setter, def.setter != nullptr);
 }
 
-int GlobalBuiltinCount() { return int(Builtins.global.size()); }
-int InstanceBuiltinCount() { return int(Builtins.instance.size()); }
+int GlobalBuiltinCount() {
+    return int(Builtins.global.size());
+}
+int InstanceBuiltinCount() {
+    return int(Builtins.instance.size());
+}
 
 const std::string& BuiltinName(int number) {
     const RBuiltinEntry* entry = EntryOf(number);
@@ -497,8 +523,8 @@ bool ReadVariable(CInstance* self, CInstance* other, int prefix_code, int index,
     }
 }
 
-bool WriteVariable(CInstance* self, CInstance* other, int prefix_code, const RValue& v,
-                   int index, const std::string& name, int builtin, int id) {
+bool WriteVariable(CInstance* self, CInstance* other, int prefix_code, const RValue& v, int index,
+                   const std::string& name, int builtin, int id) {
     switch (prefix_code) {
     case 0:
         if (IsGlobalBuiltin(builtin)) return SetBuiltin(nullptr, builtin, index, v);

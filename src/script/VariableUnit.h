@@ -35,8 +35,8 @@ extern CVariableList GlobalVariables;
 // is dropped.
 void RegisterGlobalBuiltin(const std::string& name, BuiltinGetter getter, BuiltinSetter setter,
                            bool writable);
-void RegisterInstanceBuiltin(const std::string& name, BuiltinGetter getter,
-                             BuiltinSetter setter, bool writable);
+void RegisterInstanceBuiltin(const std::string& name, BuiltinGetter getter, BuiltinSetter setter,
+                             bool writable);
 // Both tables back to the standard entries, in their order (the state at program start).
 void ResetBuiltins();
 
@@ -60,7 +60,7 @@ bool SetBuiltin(CInstance* instance, int number, int index, const RValue& v);
 // A variable reference as game code wrote it: prefix (0 none, -1 self, -2 other, -3 global,
 // -4 sound, -5 instance with id, an object number, or -100), array index, name and built-in
 // number. Both answer success; the interpreter turns a failure into its message.
-bool ReadVariable(CInstance* self, CInstance* other, int prefix, int index,
-                  const std::string& name, int builtin, int id, RValue& v);
+bool ReadVariable(CInstance* self, CInstance* other, int prefix, int index, const std::string& name,
+                  int builtin, int id, RValue& v);
 bool WriteVariable(CInstance* self, CInstance* other, int prefix, const RValue& v, int index,
                    const std::string& name, int builtin, int id);

@@ -59,9 +59,11 @@ struct TCollisionState {
 // runs at exit and empties the index, in whatever order the globals go.
 TCollisionState& Collision = *new TCollisionState;
 
-TFamily& Family(bool solid) { return Collision.families[solid ? 1 : 0]; }
+TFamily& Family(bool solid) {
+    return Collision.families[solid ? 1 : 0];
+}
 
-}  // namespace
+} // namespace
 
 // --- MyList ------------------------------------------------------------------------------
 
@@ -184,7 +186,9 @@ void IndexClear() {
     }
 }
 
-int IndexBucketCount(bool solid) { return static_cast<int>(Family(solid).buckets.size()); }
+int IndexBucketCount(bool solid) {
+    return static_cast<int>(Family(solid).buckets.size());
+}
 
 const MyList* IndexBucket(bool solid, int width_class) {
     TFamily& family = Family(solid);
@@ -214,9 +218,6 @@ bool MaskOf(const CInstance* instance, const CImageMask*& mask, const CMask*& fr
     return true;
 }
 
-// The cell of a mask axis that room pixel c falls into: floor((c - origin) / scale); -1
-// outside 0 .. size - 1.
-
 // Beyond any room pixel a box can reach (boxes are ints).
 constexpr double kFarPixel = 4294967296.0;
 
@@ -226,21 +227,19 @@ struct TAxis {
     double scale;
     int size;
 
-    // The room pixels that can show a cell, widened by one on each side.
+    // The cell of room pixel c, unbounded.
+    double Cell(int64_t c) const { return std::floor((static_cast<double>(c) - origin) / scale); }
     // The cell of room pixel c within the mask, -1 outside.
     int CellIn(int64_t c) const {
         double cell = Cell(c);
         return cell >= 0 && cell < size ? static_cast<int>(cell) : -1;
     }
+    // The room pixels that can show a cell of the mask, widened by one on each side.
     double First() const { return std::floor(origin + std::min(0.0, size * scale)) - 1; }
     double Last() const { return std::ceil(origin + std::max(0.0, size * scale)) + 1; }
-    // A room pixel after c at or before the first one showing another cell than c does.
-    // The cell of room pixel c (unbounded).
-    double Cell(int64_t c) const { return std::floor((static_cast<double>(c) - origin) / scale); }
-    // A room pixel after c that shows another cell than c, or one before the first such pixel.
-    // The jump aims just short of the cell's edge and is taken only when the pixel before the
-    // target still shows c's cell: the cell of a pixel is monotone in the pixel, so nothing in
-    // between can differ.
+    // A room pixel after c up to which every pixel shows c's cell: the jump aims just short
+    // of the cell's edge, and is taken only when the pixel before the target still shows c's
+    // cell (the cell is monotone in the pixel, so nothing in between can differ); else c + 1.
     int64_t NextChange(int64_t c) const {
         double cell = Cell(c);
         double edge = origin + (scale > 0 ? cell + 1 : cell) * scale;
@@ -266,7 +265,7 @@ void CellPairs(int lo, int hi, const TAxis& a, const TAxis& b, std::vector<CellP
     }
 }
 
-}  // namespace
+} // namespace
 
 bool PreciseOverlap(const CInstance* a, const CInstance* b) {
     const CImageMask* mask_a = nullptr;
@@ -300,8 +299,8 @@ bool PrecisePoint(const CInstance* instance, double px, double py) {
 }
 
 bool Overlap(const CInstance* a, const CInstance* b) {
-    if (b->box_bottom < a->box_top || a->box_bottom < b->box_top ||
-        b->box_right < a->box_left || a->box_right < b->box_left)
+    if (b->box_bottom < a->box_top || a->box_bottom < b->box_top || b->box_right < a->box_left ||
+        a->box_right < b->box_left)
         return false;
     if (a == b || a->destroyed || b->destroyed) return false;
     return UsesMasks(a) ? PreciseOverlap(a, b) : true;
@@ -350,6 +349,7 @@ bool ScanBuckets(const TFamily& family, double low, double high, Test&& test, Hi
 
 // Calls hit(b) for every b overlapping instance, in query order; stops when hit returns true.
 template <class Hit> bool ScanInstance(const CInstance* instance, int family, Hit&& hit) {
+    if (!instance) return false;
     auto test = [instance](const CInstance* entry) { return Overlap(instance, entry); };
     return ForEachFamily(family, [&](const TFamily& buckets) {
         return ScanBuckets(buckets, instance->box_left, instance->box_right, test, hit);
@@ -358,12 +358,11 @@ template <class Hit> bool ScanInstance(const CInstance* instance, int family, Hi
 
 template <class Hit> bool ScanPoint(double px, double py, int family, Hit&& hit) {
     auto test = [px, py](const CInstance* entry) { return ContainsPoint(entry, px, py); };
-    return ForEachFamily(family, [&](const TFamily& buckets) {
-        return ScanBuckets(buckets, px, px, test, hit);
-    });
+    return ForEachFamily(
+        family, [&](const TFamily& buckets) { return ScanBuckets(buckets, px, px, test, hit); });
 }
 
-}  // namespace
+} // namespace
 
 std::vector<CInstance*> QueryInstance(const CInstance* instance, int family, bool first_only) {
     std::vector<CInstance*> found;
@@ -389,6 +388,7 @@ namespace {
 
 // Places self at (px, py), runs the scan, and puts self back where it was.
 template <class Hit> bool ScanPlaced(CInstance* self, double px, double py, int family, Hit&& hit) {
+    if (!self) return false;
     double x = self->x;
     double y = self->y;
     self->SetPosition(px, py);
@@ -397,7 +397,7 @@ template <class Hit> bool ScanPlaced(CInstance* self, double px, double py, int 
     return stopped;
 }
 
-}  // namespace
+} // namespace
 
 int ResolveObjectSpec(const CInstance* self, const CInstance* other, int object_spec) {
     if (object_spec == -1) return self ? self->object : 0;

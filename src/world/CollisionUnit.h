@@ -85,19 +85,19 @@ bool PreciseOverlap(const CInstance* a, const CInstance* b);
 bool PrecisePoint(const CInstance* instance, double px, double py);
 
 // Every instance b with Overlap(instance, b) in the family (kFamily...); with first_only the
-// scan stops at the first hit.
+// scan stops at the first hit. No instance (nullptr) finds nothing.
 std::vector<CInstance*> QueryInstance(const CInstance* instance, int family, bool first_only);
 // Every instance with ContainsPoint(b, px, py) in the family.
 std::vector<CInstance*> QueryPoint(double px, double py, int family, bool first_only);
 
-// Position tests. self is placed at (px, py) for the test and put back exactly where it was.
+// Position tests. self is placed at (px, py) for the test and put back exactly where it was;
+// without a self nothing is found there.
 // objectSpec: an object number, -1 self's object, -2 other's object (no object when other is
 // absent); object numbers compare exactly, parents do not count.
 bool IsFree(CInstance* self, double px, double py);
 bool IsEmpty(CInstance* self, double px, double py);
 bool IsMeeting(CInstance* self, const CInstance* other, int object_spec, double px, double py);
-bool ObjectAt(const CInstance* self, const CInstance* other, int object_spec, double px,
-              double py);
+bool ObjectAt(const CInstance* self, const CInstance* other, int object_spec, double px, double py);
 bool NothingAt(const CInstance* self, double px, double py);
 int CountInstances(const CInstance* self, const CInstance* other, int object_spec);
 

@@ -2,4 +2,6 @@
 
 #include "world/RunState.h"
 
-void AbortGame() { RunState.running = false; }
+void AbortGame() {
+    RunState.running = false;
+}

@@ -22,9 +22,10 @@ constexpr long double kDegToRad = 0.017453292519943295769L;
 // The capacity steps of the list's array.
 constexpr size_t kListGrowth = 100;
 
-// The smallest stream form of one instance: 60 ints and bools, 22 reals, an empty variable
-// list (version and count). A count that the rest of the stream cannot hold is damaged.
-constexpr size_t kMinInstanceBytes = 4 * 20 + 8 * 22 + 8;
+// The smallest stream form of one instance: 18 ints and flags, 21 reals and an empty
+// variable list (version and count). A count that the rest of the stream cannot hold is
+// damaged.
+constexpr size_t kMinInstanceBytes = 4 * 18 + 8 * 21 + 8;
 
 // The direction in [0, 360) of the motion (h, v), the y axis pointing down.
 double DirectionOf(double h, double v) {
@@ -37,9 +38,7 @@ double DirectionOf(double h, double v) {
     return 0.0;
 }
 
-void WriteFlag(CStream& stream, bool flag) { stream.WriteBool(flag); }
-
-}  // namespace
+} // namespace
 
 // --- CInstance ---------------------------------------------------------------------------
 
@@ -105,7 +104,7 @@ bool Store(double& field, double value) {
     field = value;
     return true;
 }
-}  // namespace
+} // namespace
 
 void CInstance::SetBoxLeft(double value) {
     if (Store(bb_l, value)) UpdateBox();
@@ -214,7 +213,9 @@ void CInstance::MotionStep() {
     SetPosition(x + hdir * hspeed, y + vdir * vspeed);
 }
 
-int CInstance::SubimageCount() const { return definition ? definition->image.count : 0; }
+int CInstance::SubimageCount() const {
+    return definition ? definition->image.count : 0;
+}
 
 int CInstance::Subimage() const {
     int count = SubimageCount();
@@ -240,15 +241,15 @@ void CInstance::SaveToStream(CStream& stream) const {
                      hdir, vdir, hspeed, vspeed, bb_l, bb_r, bb_b, bb_t})
         stream.WriteReal(v);
     for (int v : {box_left, box_right, box_bottom, box_top}) stream.WriteInt(v);
-    WriteFlag(stream, visible);
-    WriteFlag(stream, active);
-    WriteFlag(stream, solid);
+    stream.WriteBool(visible);
+    stream.WriteBool(active);
+    stream.WriteBool(solid);
     stream.WriteInt(object);
     for (int a : alarm) stream.WriteInt(a);
     variables->SaveToStream(stream);
-    WriteFlag(stream, destroyed);
-    WriteFlag(stream, has_collision_event);
-    WriteFlag(stream, has_meeting_event);
+    stream.WriteBool(destroyed);
+    stream.WriteBool(has_collision_event);
+    stream.WriteBool(has_meeting_event);
 }
 
 bool CInstance::LoadFromStream(CStream& stream) {
@@ -290,7 +291,9 @@ bool CInstance::LoadFromStream(CStream& stream) {
 
 CInstanceList::CInstanceList(bool feeds_index) : feeds_index_(feeds_index) {}
 
-CInstanceList::~CInstanceList() { Clear(); }
+CInstanceList::~CInstanceList() {
+    Clear();
+}
 
 CInstance* CInstanceList::Add(int object_index, double x, double y) {
     ++last_id_;

@@ -105,11 +105,11 @@ public:
 
     int id = 0;
     double image_position = 0.0;
-    int image_index = -1;  // negative: animate from image_position
+    int image_index = -1; // negative: animate from image_position
     double image_speed = 1.0;
     double image_scale = 1.0;
     double image_depth = 0.0;
-    int precise_mode = 0;  // 1: this instance's collision tests use the masks
+    int precise_mode = 0; // 1: this instance's collision tests use the masks
     double x = 0.0;
     double y = 0.0;
     double xprevious = 0.0;
@@ -139,15 +139,15 @@ public:
     int object = 0;                // 1-based index in ObjectList
     CObject* definition = nullptr; // ObjectList.Get(object); nullptr when there is none
     std::array<int, kAlarmCount> alarm = {-1, -1, -1, -1};
-    std::unique_ptr<CVariableList> variables;  // always present
+    std::unique_ptr<CVariableList> variables; // always present
     bool destroyed = false;
     bool has_collision_event = false;
     bool has_meeting_event = false;
 
     // Collision index bookkeeping (CollisionUnit).
-    int width_class = -1;  // bucket that holds the instance; -1: not indexed
-    int index_key = 0;     // the right edge it is sorted under in that bucket
-    bool indexed_solid = false;  // the bucket family that holds it
+    int width_class = -1;       // bucket that holds the instance; -1: not indexed
+    int index_key = 0;          // the right edge it is sorted under in that bucket
+    bool indexed_solid = false; // the bucket family that holds it
 
 private:
     void UpdateBox();

@@ -12,16 +12,8 @@ RRunState RunState;
 
 namespace {
 
-const std::chrono::steady_clock::time_point kProgramStart = std::chrono::steady_clock::now();
-
-int64_t SteadyTicks() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now() - kProgramStart).count();
-}
-
-// What lives beside the record: the clock and display hooks, the generator and its seed.
+// What lives beside the record: the display hook, the generator and its fixed seed.
 struct RRunHooks {
-    TickSource tick_source = nullptr;
     FullScreenHandler full_screen = nullptr;
     std::mt19937_64 random{0};
     bool fixed_seed = false;
@@ -29,18 +21,21 @@ struct RRunHooks {
 };
 RRunHooks Hooks;
 
-bool ValidKey(int code) { return code >= 0 && code < kKeyCount; }
-bool ValidButton(int button) { return button >= 1 && button <= kMouseButtonCount; }
+bool ValidKey(int code) {
+    return code >= 0 && code < kKeyCount;
+}
+bool ValidButton(int button) {
+    return button >= 1 && button <= kMouseButtonCount;
+}
 
 bool Fires(int state, bool continuous) {
     return (state & kKeyPressed) != 0 || (continuous && state > 0);
 }
 
-}  // namespace
+} // namespace
 
 void ResetRunState() {
     RunState = RRunState();
-    Hooks.tick_source = nullptr;
     SeedRandom(0);
 }
 
@@ -78,7 +73,9 @@ void InputMouseUp(int button) {
     RunState.button_state[size_t(button) - 1] &= kKeyPressed;
 }
 
-void InputCloseBox() { RunState.lastkeypressed = 27; }
+void InputCloseBox() {
+    RunState.lastkeypressed = 27;
+}
 
 void ClearInput() {
     RunState.lastkeypressed = 0;
@@ -103,9 +100,13 @@ bool ButtonFires(int button, bool continuous) {
     return ValidButton(button) && Fires(RunState.button_state[size_t(button) - 1], continuous);
 }
 
-void SetTickSource(TickSource source) { Hooks.tick_source = source; }
+void SetTickSource(TickSource source) {
+    Hooks.tick_source = source;
+}
 
-int64_t CurrentTicks() { return Hooks.tick_source ? Hooks.tick_source() : SteadyTicks(); }
+int64_t CurrentTicks() {
+    return Hooks.tick_source ? Hooks.tick_source() : SteadyTicks();
+}
 
 void RequestGotoRoom(int n) {
     for (int i = 1; i <= InstanceList.Count(); ++i) InstanceList.Get(i)->MarkDestroyed();
@@ -116,13 +117,17 @@ void RequestGotoRoom(int n) {
     }
 }
 
-void SetFullScreenHandler(FullScreenHandler handler) { Hooks.full_screen = handler; }
+void SetFullScreenHandler(FullScreenHandler handler) {
+    Hooks.full_screen = handler;
+}
 
 void RequestFullScreen(bool full) {
     RunState.fullscreenmode = Hooks.full_screen ? Hooks.full_screen(full) : full;
 }
 
-void SeedRandom(uint64_t seed) { Hooks.random.seed(seed); }
+void SeedRandom(uint64_t seed) {
+    Hooks.random.seed(seed);
+}
 
 void SeedRandomForGame() {
     if (Hooks.fixed_seed) {
@@ -138,7 +143,9 @@ void SetFixedSeed(bool enabled, uint64_t seed) {
     Hooks.seed = seed;
 }
 
-double RandomReal() { return double(Hooks.random() >> 11) * 0x1.0p-53; }
+double RandomReal() {
+    return double(Hooks.random() >> 11) * 0x1.0p-53;
+}
 
 int RandomInt(int n) {
     double r = RandomReal();

@@ -16,8 +16,8 @@
 constexpr int kKeyPressed = 1;
 constexpr int kKeyHeld = 2;
 constexpr int kKeyCount = 256;
-constexpr int kMouseButtonCount = 3;  // 1 left, 2 right, 3 middle
-constexpr int kInputStringKeep = 80;  // inputstring is cut to this before each new character
+constexpr int kMouseButtonCount = 3; // 1 left, 2 right, 3 middle
+constexpr int kInputStringKeep = 80; // inputstring is cut to this before each new character
 
 // room_request values besides a room number.
 constexpr int kNoRoomRequest = 0;
@@ -25,16 +25,16 @@ constexpr int kEndGameRequest = -1;
 
 struct RRunState {
     bool running = false;
-    int room_request = kNoRoomRequest;  // 0 none, -1 end the game, n > 0 go to room n
-    std::string current_event;          // "Step event", ... for error messages
-    int current_object = 0;             // object number whose action list runs
+    int room_request = kNoRoomRequest; // 0 none, -1 end the game, n > 0 go to room n
+    std::string current_event;         // "Step event", ... for error messages
+    int current_object = 0;            // object number whose action list runs
 
     // The current room, set by StartRoom.
     int room = 0;
     std::string roomname;
     int cellsize = 32;
-    int room_width = 0;   // in cells
-    int room_height = 0;  // in cells
+    int room_width = 0;  // in cells
+    int room_height = 0; // in cells
     double gamespeed = 20;
 
     // Input.
@@ -44,8 +44,8 @@ struct RRunState {
     int keypressed = 0;
     std::string lastcharpressed;
     std::string inputstring;
-    int mousebutton = 0;  // 0 none, 1 left, 2 right, 3 middle
-    double mousex = 0;    // room coordinates, sampled at the start of each step
+    int mousebutton = 0; // 0 none, 1 left, 2 right, 3 middle
+    double mousex = 0;   // room coordinates, sampled at the start of each step
     double mousey = 0;
     bool continuous_keyboard = true;
     bool continuous_mouse = true;
@@ -57,7 +57,7 @@ struct RRunState {
     int savekey = 0;
     int loadkey = 0;
 
-    int fps = 0;  // steps started during the previous whole second
+    int fps = 0; // steps started during the previous whole second
     // Which sound paths have failed: 0 none, 1 the mixer, 2 the wave buffers. Only grows during
     // a run; the sound player raises it, directsound reads 2 minus it.
     int sound_support = 0;
@@ -72,7 +72,8 @@ struct RRunState {
 
 extern RRunState RunState;
 
-// A new game's state: every field to the defaults above, the tick source back to the clock.
+// A new game's state: every field to the defaults above and the generator seeded with 0. The
+// installed full-screen handler and the fixed seed are set-up of the program and stay.
 void ResetRunState();
 
 // Input handlers.
@@ -97,13 +98,6 @@ void ClearPressedBits();
 // while continuous is on.
 bool KeyFires(int code, bool continuous);
 bool ButtonFires(int button, bool continuous);
-
-// The millisecond tick counter that the game sees (current_time, the loop's timing). It is the
-// steady clock since the program started unless a source is installed: the headless loop
-// installs its virtual clock. nullptr restores the clock.
-using TickSource = int64_t (*)();
-void SetTickSource(TickSource source);
-int64_t CurrentTicks();
 
 // Operations the built-in variables call whose effect belongs to the world and the display.
 // Writing room: GotoRoom (every instance marked destroyed, room_request = n; a number outside

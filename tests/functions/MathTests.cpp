@@ -14,8 +14,12 @@ const double kPi = 3.141592653589793;
 const double kInf = INFINITY;
 const double kNan = NAN;
 
-RValue R(double d) { return RValue(d); }
-RValue S(const std::string& s) { return RValue(s); }
+RValue R(double d) {
+    return RValue(d);
+}
+RValue S(const std::string& s) {
+    return RValue(s);
+}
 
 class MathTest : public ::testing::Test {
 protected:
@@ -32,16 +36,49 @@ protected:
 };
 
 TEST_F(MathTest, RegistersFortyThreeFunctionsInTheirOrder) {
-    const std::vector<std::pair<std::string, int>> expected = {
-        {"random", 1}, {"abs", 1}, {"round", 1}, {"floor", 1}, {"ceil", 1}, {"sign", 1},
-        {"frac", 1}, {"sqrt", 1}, {"sqr", 1}, {"exp", 1}, {"ln", 1}, {"log2", 1},
-        {"log10", 1}, {"sin", 1}, {"cos", 1}, {"tan", 1}, {"arcsin", 1}, {"arccos", 1},
-        {"arctan", 1}, {"arctan2", 2}, {"degtorad", 1}, {"radtodeg", 1}, {"power", 2},
-        {"logn", 2}, {"min", 2}, {"max", 2}, {"min3", 3}, {"max3", 3}, {"mean", 2},
-        {"string", 1}, {"chr", 1}, {"ord", 1}, {"string_length", 1}, {"string_pos", 2},
-        {"string_copy", 3}, {"string_delete", 3}, {"string_insert", 3}, {"string_lower", 1},
-        {"string_upper", 1}, {"string_repeat", 2}, {"string_letters", 1}, {"string_digits", 1},
-        {"string_lettersdigits", 1}};
+    const std::vector<std::pair<std::string, int>> expected = {{"random", 1},
+                                                               {"abs", 1},
+                                                               {"round", 1},
+                                                               {"floor", 1},
+                                                               {"ceil", 1},
+                                                               {"sign", 1},
+                                                               {"frac", 1},
+                                                               {"sqrt", 1},
+                                                               {"sqr", 1},
+                                                               {"exp", 1},
+                                                               {"ln", 1},
+                                                               {"log2", 1},
+                                                               {"log10", 1},
+                                                               {"sin", 1},
+                                                               {"cos", 1},
+                                                               {"tan", 1},
+                                                               {"arcsin", 1},
+                                                               {"arccos", 1},
+                                                               {"arctan", 1},
+                                                               {"arctan2", 2},
+                                                               {"degtorad", 1},
+                                                               {"radtodeg", 1},
+                                                               {"power", 2},
+                                                               {"logn", 2},
+                                                               {"min", 2},
+                                                               {"max", 2},
+                                                               {"min3", 3},
+                                                               {"max3", 3},
+                                                               {"mean", 2},
+                                                               {"string", 1},
+                                                               {"chr", 1},
+                                                               {"ord", 1},
+                                                               {"string_length", 1},
+                                                               {"string_pos", 2},
+                                                               {"string_copy", 3},
+                                                               {"string_delete", 3},
+                                                               {"string_insert", 3},
+                                                               {"string_lower", 1},
+                                                               {"string_upper", 1},
+                                                               {"string_repeat", 2},
+                                                               {"string_letters", 1},
+                                                               {"string_digits", 1},
+                                                               {"string_lettersdigits", 1}};
     ASSERT_EQ(expected.size(), 43u);
     ClearFunctions();
     RegisterMathFunctions();
@@ -55,7 +92,7 @@ TEST_F(MathTest, RegistersFortyThreeFunctionsInTheirOrder) {
 struct RealCase {
     const char* fn;
     std::vector<double> args;
-    double expected;  // NaN: a NaN is expected
+    double expected; // NaN: a NaN is expected
 };
 
 TEST_F(MathTest, NumericFunctionsIncludingArgumentsOutsideTheirDomain) {
@@ -148,8 +185,7 @@ TEST_F(MathTest, NumericFunctionsIncludingArgumentsOutsideTheirDomain) {
         else if (std::isinf(c.expected))
             EXPECT_EQ(r.real, c.expected) << where;
         else
-            EXPECT_NEAR(r.real, c.expected, 1e-12 * std::max(1.0, std::fabs(c.expected)))
-                << where;
+            EXPECT_NEAR(r.real, c.expected, 1e-12 * std::max(1.0, std::fabs(c.expected))) << where;
     }
 }
 
@@ -174,14 +210,14 @@ TEST_F(MathTest, StringWritesWholeNumbersBareAndOthersWithTwoDecimals) {
         {1.0 / 3, "0.33"},
         {2.0 / 3, "0.67"},
         {0.5, "0.50"},
-        {2.675, "2.68"},   // rounded to 10 digits first: 2.675000000
-        {0.125, "0.13"},   // halves go up
+        {2.675, "2.68"}, // rounded to 10 digits first: 2.675000000
+        {0.125, "0.13"}, // halves go up
         {0.005, "0.01"},
         {99.995, "100.00"},
         {1e-5, "0.00"},
         {-0.001, "-0.00"},
         {1234567.891, "1234567.89"},
-        {-9876543210.25, "-9876543210.25"},
+        {-9876543210.25, "-9876543210.00"}, // ten significant digits
         {12345678901.5, "1.234567890E+10"},
         {kNan, "NAN"},
         {kInf, "INF"},
@@ -285,4 +321,4 @@ TEST_F(MathTest, RandomStaysBelowItsArgumentAndFollowsTheSeed) {
     EXPECT_LT(Call("random", {R(1e308)}).real, 1e308);
 }
 
-}  // namespace
+} // namespace

@@ -55,7 +55,7 @@ void UseObjects() {
     }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     UseRecordingDialogs();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "presentation/RoomDisplay.h"
 #include "resources/ObjectClass.h"
@@ -19,34 +20,116 @@
 
 namespace {
 
-RValue Real(double d) { return RValue(d); }
-RValue Text(const std::string& s) { return RValue(s); }
+RValue Real(double d) {
+    return RValue(d);
+}
+RValue Text(const std::string& s) {
+    return RValue(s);
+}
 
 // The two tables as the language defines them, in registration order.
-const std::vector<std::string> kGlobalNames = {
-    "room", "lastroom", "roomwidth", "roomheight", "cellsize", "mousex", "mousey",
-    "mousebutton", "lastkeypressed", "keypressed", "lastcharpressed", "inputstring",
-    "gamespeed", "back_color", "back_color1", "back_color2", "back_x", "back_y", "back_hspeed",
-    "back_vspeed", "view_restrict", "view_used", "view_visible", "view_x", "view_y", "view_l",
-    "view_t", "view_w", "view_h", "view_border", "view_hborder", "view_vborder", "view_object",
-    "score", "showscore", "helpkey", "quitkey", "screenkey", "loadkey", "savekey", "gamename",
-    "roomname", "directdraw", "directsound", "fullscreenmode", "fps", "current_time",
-    "current_year", "current_month", "current_day", "current_weekday", "current_hour",
-    "current_minute", "current_second", "continuous_keyboard", "continuous_mouse",
-    "transition", "transition_time", "transition_steps"};
+const std::vector<std::string> kGlobalNames = {"room",
+                                               "lastroom",
+                                               "roomwidth",
+                                               "roomheight",
+                                               "cellsize",
+                                               "mousex",
+                                               "mousey",
+                                               "mousebutton",
+                                               "lastkeypressed",
+                                               "keypressed",
+                                               "lastcharpressed",
+                                               "inputstring",
+                                               "gamespeed",
+                                               "back_color",
+                                               "back_color1",
+                                               "back_color2",
+                                               "back_x",
+                                               "back_y",
+                                               "back_hspeed",
+                                               "back_vspeed",
+                                               "view_restrict",
+                                               "view_used",
+                                               "view_visible",
+                                               "view_x",
+                                               "view_y",
+                                               "view_l",
+                                               "view_t",
+                                               "view_w",
+                                               "view_h",
+                                               "view_border",
+                                               "view_hborder",
+                                               "view_vborder",
+                                               "view_object",
+                                               "score",
+                                               "showscore",
+                                               "helpkey",
+                                               "quitkey",
+                                               "screenkey",
+                                               "loadkey",
+                                               "savekey",
+                                               "gamename",
+                                               "roomname",
+                                               "directdraw",
+                                               "directsound",
+                                               "fullscreenmode",
+                                               "fps",
+                                               "current_time",
+                                               "current_year",
+                                               "current_month",
+                                               "current_day",
+                                               "current_weekday",
+                                               "current_hour",
+                                               "current_minute",
+                                               "current_second",
+                                               "continuous_keyboard",
+                                               "continuous_mouse",
+                                               "transition",
+                                               "transition_time",
+                                               "transition_steps"};
 const std::set<std::string> kGlobalReadOnly = {
-    "lastroom", "roomwidth", "roomheight", "cellsize", "view_restrict", "view_used",
-    "gamename", "directdraw", "directsound", "fps", "current_time", "current_year",
-    "current_month", "current_day", "current_weekday", "current_hour", "current_minute",
-    "current_second"};
-const std::vector<std::string> kInstanceNames = {
-    "x", "y", "xprevious", "yprevious", "hdir", "vdir", "hspeed", "vspeed", "direction",
-    "speed", "friction", "gravity", "gravitydir", "alarm", "alarm0", "alarm1", "alarm2",
-    "alarm3", "active", "solid", "visible", "bb_l", "bb_r", "bb_t", "bb_b", "image_index",
-    "image_speed", "image_depth", "image_scale", "image_width", "image_height", "w", "h",
-    "image_number", "object", "id"};
-const std::set<std::string> kInstanceReadOnly = {"image_width", "image_height", "w", "h",
-                                                 "image_number", "object", "id"};
+    "lastroom",     "roomwidth",      "roomheight",    "cellsize",    "view_restrict",
+    "view_used",    "gamename",       "directdraw",    "directsound", "fps",
+    "current_time", "current_year",   "current_month", "current_day", "current_weekday",
+    "current_hour", "current_minute", "current_second"};
+const std::vector<std::string> kInstanceNames = {"x",
+                                                 "y",
+                                                 "xprevious",
+                                                 "yprevious",
+                                                 "hdir",
+                                                 "vdir",
+                                                 "hspeed",
+                                                 "vspeed",
+                                                 "direction",
+                                                 "speed",
+                                                 "friction",
+                                                 "gravity",
+                                                 "gravitydir",
+                                                 "alarm",
+                                                 "alarm0",
+                                                 "alarm1",
+                                                 "alarm2",
+                                                 "alarm3",
+                                                 "active",
+                                                 "solid",
+                                                 "visible",
+                                                 "bb_l",
+                                                 "bb_r",
+                                                 "bb_t",
+                                                 "bb_b",
+                                                 "image_index",
+                                                 "image_speed",
+                                                 "image_depth",
+                                                 "image_scale",
+                                                 "image_width",
+                                                 "image_height",
+                                                 "w",
+                                                 "h",
+                                                 "image_number",
+                                                 "object",
+                                                 "id"};
+const std::set<std::string> kInstanceReadOnly = {"image_width",  "image_height", "w", "h",
+                                                 "image_number", "object",       "id"};
 
 class BuiltinTest : public ::testing::Test {
 protected:
@@ -103,9 +186,9 @@ protected:
     }
 
     int ball_ = 0, wall_ = 0, empty_ = 0;
-    CInstance* a_ = nullptr;  // ball, id 1
-    CInstance* b_ = nullptr;  // wall, id 2
-    CInstance* c_ = nullptr;  // ball, id 3
+    CInstance* a_ = nullptr; // ball, id 1
+    CInstance* b_ = nullptr; // wall, id 2
+    CInstance* c_ = nullptr; // ball, id 3
 };
 
 TEST_F(BuiltinTest, TablesHoldTheStandardEntriesInOrder) {
@@ -125,8 +208,7 @@ TEST_F(BuiltinTest, TablesHoldTheStandardEntriesInOrder) {
     }
     EXPECT_EQ(FindBuiltin("Score"), -1) << "names are case-sensitive";
     EXPECT_EQ(FindBuiltin("nothing"), -1);
-    for (int number : {0, 60, 10000, 10037, -1})
-        EXPECT_EQ(BuiltinName(number), "") << number;
+    for (int number : {0, 60, 10000, 10037, -1}) EXPECT_EQ(BuiltinName(number), "") << number;
 }
 
 TEST_F(BuiltinTest, FullTablesRefuseNewEntriesWithTheirMessage) {
@@ -160,8 +242,8 @@ TEST_F(BuiltinTest, FindBuiltinSearchesTheGlobalTableFirst) {
 }
 
 TEST_F(BuiltinTest, FindPrefixTestsTheFiveWordsThenObjectsInOrder) {
-    AddObject("ball");  // a second ball: the first one wins
-    AddObject("self");  // never found as an object
+    AddObject("ball"); // a second ball: the first one wins
+    AddObject("self"); // never found as an object
     EXPECT_EQ(FindPrefix("self"), prefix::Self);
     EXPECT_EQ(FindPrefix("other"), prefix::Other);
     EXPECT_EQ(FindPrefix("sound"), prefix::Sound);
@@ -182,21 +264,21 @@ TEST_F(BuiltinTest, SettersConvertWithoutLookingAtTheKind) {
         RValue read;
     };
     const Case cases[] = {
-        {"score", 0, Real(2.5), Real(2)},           // rounded, halves to even
+        {"score", 0, Real(2.5), Real(2)}, // rounded, halves to even
         {"score", 0, Real(3.5), Real(4)},
         {"score", 0, Real(-2.5), Real(-2)},
-        {"score", 0, Text("12"), Real(0)},          // the real field of a string
-        {"score", 0, Real(1e300), Real(2147483647)},  // beyond 32 bits: the end of the range
+        {"score", 0, Text("12"), Real(0)},           // the real field of a string
+        {"score", 0, Real(1e300), Real(2147483647)}, // beyond 32 bits: the end of the range
         {"mousebutton", 0, Real(1.4), Real(1)},
         {"back_color", 0, Real(255.5), Real(256)},
         {"transition", 0, Real(5.5), Real(6)},
-        {"roomname", 0, Real(5), Text("")},         // str: the text field of a real
+        {"roomname", 0, Real(5), Text("")}, // str: the text field of a real
         {"lastcharpressed", 0, Text("q"), Text("q")},
         {"inputstring", 0, Text("typed"), Text("typed")},
-        {"mousex", 0, Real(2.5), Real(2.5)},        // as is
+        {"mousex", 0, Real(2.5), Real(2.5)}, // as is
         {"gamespeed", 0, Real(12.75), Real(12.75)},
         {"back_x", 0, Real(-0.25), Real(-0.25)},
-        {"showscore", 0, Real(0.5), Real(0)},       // truth: rounded, then > 0.5
+        {"showscore", 0, Real(0.5), Real(0)}, // truth: rounded, then > 0.5
         {"showscore", 0, Real(0.51), Real(1)},
         {"showscore", 0, Real(7), Real(1)},
         {"showscore", 0, Text("1"), Real(0)},
@@ -277,15 +359,16 @@ TEST_F(BuiltinTest, ReadOnlyGlobalsReportTheRunner) {
     EXPECT_EQ(name.str, "Demo");
     GameName.clear();
 
-    SetTickSource([]() -> int64_t { return 123456; });
-    EXPECT_EQ(Read("current_time").real, 123456);
-    SetTickSource(nullptr);
+    UseVirtualClock();
+    ClockAdvance(1234.75);
+    EXPECT_EQ(Read("current_time").real, 1234);
+    ResetClock();
 
     EXPECT_GE(Read("current_year").real, 2024);
     struct Range {
         const char* name;
         double low, high;
-    } ranges[] = {{"current_month", 1, 12}, {"current_day", 1, 31},   {"current_weekday", 1, 7},
+    } ranges[] = {{"current_month", 1, 12}, {"current_day", 1, 31},    {"current_weekday", 1, 7},
                   {"current_hour", 0, 23},  {"current_minute", 0, 59}, {"current_second", 0, 60}};
     for (const Range& r : ranges) {
         double v = Read(r.name).real;
@@ -478,4 +561,4 @@ TEST_F(BuiltinTest, FullScreenModeHoldsTheModeReached) {
     EXPECT_EQ(Read("fullscreenmode").real, 0);
 }
 
-}  // namespace
+} // namespace

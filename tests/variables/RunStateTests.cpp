@@ -139,7 +139,7 @@ TEST(RoomDisplayTest, RoomViewsAreScaledByTheCellSize) {
     room.back_vspeed = -2;
     room.views[2] = RView{1, 2, 3, 4, 5, 6, 7, 8, 9, 3};
     room.views[0].view_visible = 0;
-    room.views[3].view_w = 2000000000;  // a damaged room: no overflow
+    room.views[3].view_w = 2000000000; // a damaged room: no overflow
     LoadRoomDisplayState(room, 10);
     EXPECT_TRUE(RoomDisplay.view_used);
     EXPECT_EQ(RoomDisplay.back_vspeed, -2);
@@ -160,4 +160,4 @@ TEST(RoomDisplayTest, RoomViewsAreScaledByTheCellSize) {
     EXPECT_EQ(&DisplayView(5), &DisplayView(1));
 }
 
-}  // namespace
+} // namespace

@@ -8,8 +8,12 @@
 
 namespace {
 
-RValue Real(double d) { return RValue(d); }
-RValue Text(const std::string& s) { return RValue(s); }
+RValue Real(double d) {
+    return RValue(d);
+}
+RValue Text(const std::string& s) {
+    return RValue(s);
+}
 
 // Little-endian bytes of the primitives, written by hand to pin the stream form.
 struct Bytes {
@@ -177,4 +181,4 @@ TEST_F(VariableListTest, UnknownKindReadsAsReal) {
     EXPECT_EQ(list.Item(1)->GetValue(0).real, 2);
 }
 
-}  // namespace
+} // namespace

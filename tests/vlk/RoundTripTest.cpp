@@ -53,25 +53,25 @@ TEST(RoundTrip, DefaultsGiveTheRecordsDefaults) {
     auto ints = [&](std::initializer_list<int32_t> values) {
         for (int32_t v : values) expected.WriteInt(v);
     };
-    ints({320, 1, 1});  // format version, check factor 1, check value 1 x 1 object
-    ints({300, 0});     // settings without lines
+    ints({320, 1, 1}); // format version, check factor 1, check value 1 x 1 object
+    ints({300, 0});    // settings without lines
     ints({300, 1, 320});
     expected.WriteString("block");
-    ints({0, 1, 0});  // not solid, active, no parent
+    ints({0, 1, 0}); // not solid, active, no parent
     for (int kind = 0; kind < 13; ++kind) ints({-1});
-    ints({0});                                // the int between events and image
-    ints({300, 1, 1, 0, 0, 0, 0, 0});         // image: 1 x 1, reserved, no subimages
-    ints({0, 0, 0, 0});                       // box: left, right, bottom, top
+    ints({0});                        // the int between events and image
+    ints({300, 1, 1, 0, 0, 0, 0, 0}); // image: 1 x 1, reserved, no subimages
+    ints({0, 0, 0, 0});               // box: left, right, bottom, top
     ints({300, 1, 320});
     expected.WriteString("start");
     ints({0xC0C0C0, 0xC0C0C0, 0});
     expected.WriteString("");
-    ints({0, 0, 0, 0, 20, 16, 12, 32, 0});    // colour, tiled, speeds, speed, size, cell, views
-    ints({1, 0, 0, 0, 0, 1, 1, 0, 0, 0});     // view 1: visible, l, t, x, y, w, h, borders, object
+    ints({0, 0, 0, 0, 20, 16, 12, 32, 0}); // colour, tiled, speeds, speed, size, cell, views
+    ints({1, 0, 0, 0, 0, 1, 1, 0, 0, 0});  // view 1: visible, l, t, x, y, w, h, borders, object
     for (int view = 2; view <= 4; ++view) ints({0, 0, 0, 0, 0, 1, 1, 0, 0, 0});
-    ints({0, 1000, 40});                      // transition
-    ints({1, 0, 0, 1});                       // one placement of object 1 at (0, 0)
-    ints({300, 0});                           // no sounds
+    ints({0, 1000, 40}); // transition
+    ints({1, 0, 0, 1});  // one placement of object 1 at (0, 0)
+    ints({300, 0});      // no sounds
     EXPECT_EQ(ReadFileBytes(PackedGame("minimal")), expected.Bytes());
 }
 
@@ -87,7 +87,8 @@ TEST(RoundTrip, UnusualValuesComeBackByteForByte) {
       "objects": [
         {"name": "twin", "reserved": -5, "box": [-1, -2, 3, 4],
          "image": {"width": 40, "height": 2, "reserved": [9, -9, 0, 1],
-                   "subimages": [")" + bmp + R"(", ")" + bmp + R"("]},
+                   "subimages": [")" +
+                             bmp + R"(", ")" + bmp + R"("]},
          "events": [
            {"kind": "step", "actions": [
              {"kind": 104, "relative": 2, "applies_to": 0, "object": -2,
@@ -96,10 +97,12 @@ TEST(RoundTrip, UnusualValuesComeBackByteForByte) {
              {"kind": 1, "applies_to": 3}]},
            {"kind": 12, "sub": 10000, "actions": []},
            {"kind": "meeting", "sub": 3, "actions": [{"kind": 5}]}]},
-        {"name": "twin", "version": 300, "image": {"subimages": [")" + bmp + R"("]}},
+        {"name": "twin", "version": 300, "image": {"subimages": [")" +
+                             bmp + R"("]}},
         {"name": "self", "parent": 1},
         {"name": "../../etc/passwd", "solid": true, "active": false, "parent": 2,
-         "image": {"subimages": [")" + bmp + R"("]}},
+         "image": {"subimages": [")" +
+                             bmp + R"("]}},
         {"name": "€uro ‚quote‚ \u0081\u008d", "parent": 99}
       ],
       "rooms": [
@@ -139,4 +142,4 @@ TEST(RoundTrip, UnusualValuesComeBackByteForByte) {
     EXPECT_EQ(bmp_files, 4);
 }
 
-}  // namespace
+} // namespace

@@ -18,8 +18,8 @@
 #include "startup/StreamClass.h"
 
 struct TToolRun {
-    int status = -1;     // the exit status
-    std::string output;  // standard output and standard error together
+    int status = -1;    // the exit status
+    std::string output; // standard output and standard error together
 };
 
 inline std::string Quote(const std::string& text) {

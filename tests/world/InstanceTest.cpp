@@ -52,8 +52,8 @@ TEST_F(InstanceTest, DirectionAndSpeedFollowTheComponents) {
     struct Case {
         double h, v, direction;
     } cases[] = {
-        {0, 5, 270}, {0, -5, 90},  {0, 0, 0},    {4, 0, 0},     {-4, 0, 180},
-        {1, 1, 315}, {1, -1, 45},  {-1, 1, 225}, {-1, -1, 135},
+        {0, 5, 270}, {0, -5, 90}, {0, 0, 0},    {4, 0, 0},     {-4, 0, 180},
+        {1, 1, 315}, {1, -1, 45}, {-1, 1, 225}, {-1, -1, 135},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "h " << c.h << " v " << c.v);
@@ -64,7 +64,7 @@ TEST_F(InstanceTest, DirectionAndSpeedFollowTheComponents) {
         i->SetVspeed(c.v);
         EXPECT_NEAR(i->direction, c.direction, 1e-9);
         EXPECT_DOUBLE_EQ(i->speed, std::hypot(c.h, c.v));
-        EXPECT_EQ(i->hspeed, c.h);  // the components stay as written
+        EXPECT_EQ(i->hspeed, c.h); // the components stay as written
         EXPECT_EQ(i->vspeed, c.v);
     }
 }
@@ -103,20 +103,20 @@ TEST_F(InstanceTest, ComponentsFollowDirectionAndSpeedInExtendedPrecision) {
     EXPECT_LT(std::fabs(i->vspeed), 1e-17);
     i->SetDirection(225);
     EXPECT_NEAR(i->hspeed, -3 / std::sqrt(2.0), 1e-12);
-    EXPECT_NEAR(i->vspeed, 3 / std::sqrt(2.0), 1e-12);  // down
+    EXPECT_NEAR(i->vspeed, 3 / std::sqrt(2.0), 1e-12); // down
 }
 
 TEST_F(InstanceTest, AddMotionAddsVectors) {
     CInstance* i = InstanceList.Add(ball, 0, 0);
     i->SetDirection(0);
     i->SetSpeed(3);
-    i->AddMotion(90, 4);  // 3 right plus 4 up
+    i->AddMotion(90, 4); // 3 right plus 4 up
     EXPECT_NEAR(i->speed, 5, 1e-12);
     EXPECT_NEAR(i->direction, std::atan2(4.0, 3.0) * 180 / std::numbers::pi, 1e-9);
     EXPECT_NEAR(i->hspeed, 3, 1e-12);
     EXPECT_NEAR(i->vspeed, -4, 1e-12);
 
-    i->AddMotion(270, 4);  // back to 3 right
+    i->AddMotion(270, 4); // back to 3 right
     EXPECT_NEAR(i->speed, 3, 1e-12);
     EXPECT_NEAR(std::fmod(i->direction + 180, 360) - 180, 0, 1e-9);
 }
@@ -156,7 +156,7 @@ TEST_F(InstanceTest, GravityPullsAStillInstanceAndItMovesInTheSameStep) {
 
 TEST_F(InstanceTest, FrictionActsBeforeGravity) {
     CInstance* i = InstanceList.Add(ball, 0, 0);
-    i->SetSpeed(2);  // right
+    i->SetSpeed(2); // right
     i->friction = 3;
     i->gravity = 1;
     i->gravitydir = 270;
@@ -171,8 +171,14 @@ TEST_F(InstanceTest, BoxRoundsHalvesToEvenAndScales) {
         double x, scale;
         int left, right;
     } cases[] = {
-        {0.5, 1, 0, 32},   {1.5, 1, 2, 32},   {2.5, 1, 2, 34}, {-0.5, 1, 0, 30},
-        {0, 1.5, 0, 46},   {0.25, 0.5, 0, 16}, {10, 0, 10, 10}, {-2.5, 2, -2, 60},
+        {0.5, 1, 0, 32},
+        {1.5, 1, 2, 32},
+        {2.5, 1, 2, 34},
+        {-0.5, 1, 0, 30},
+        {0, 1.5, 0, 46},
+        {0.25, 0.5, 0, 16},
+        {10, 0, 10, 10},
+        {-2.5, 2, -2, 60},
         {std::numeric_limits<double>::infinity(), 1, std::numeric_limits<int>::max(),
          std::numeric_limits<int>::max()},
         {std::nan(""), 1, 0, 0},
@@ -225,15 +231,23 @@ TEST_F(InstanceTest, AlarmsOutsideTheRangeWriteAlarmZeroAndReadOff) {
 }
 
 TEST_F(InstanceTest, SubimageWrapsEveryPositionIntoRange) {
-    ObjectList.Get(ball)->image.count = 3;  // the rule needs only the count
+    ObjectList.Get(ball)->image.count = 3; // the rule needs only the count
     struct Case {
         int index;
         double position;
         int expected;
     } cases[] = {
-        {-1, 0, 0},     {-1, 4.7, 1},   {-1, -1, 2},  {-1, -3.5, 2},
-        {-1, -3, 0},    {5, 0.2, 2},    {0, 7, 0},    {-7, 1, 1},
-        {-1, 1e300, 1}, {-1, -1e300, 2}, {-1, std::nan(""), 0},
+        {-1, 0, 0},
+        {-1, 4.7, 1},
+        {-1, -1, 2},
+        {-1, -3.5, 2},
+        {-1, -3, 0},
+        {5, 0.2, 2},
+        {0, 7, 0},
+        {-7, 1, 1},
+        {-1, 1e300, 1},
+        {-1, -1e300, 2},
+        {-1, std::nan(""), 0},
         {-1, std::numeric_limits<double>::infinity(), 0},
     };
     for (const Case& c : cases) {
@@ -257,7 +271,7 @@ TEST_F(InstanceTest, IdsCountUpAndRestartWithTheList) {
     InstanceList.Get(2)->MarkDestroyed();
     InstanceList.Get(4)->MarkDestroyed();
     CInstance* destroyed = InstanceList.Get(2);
-    EXPECT_EQ(InstanceList.Count(), 5);  // marked, not yet removed
+    EXPECT_EQ(InstanceList.Count(), 5); // marked, not yet removed
     InstanceList.RemoveDestroyed();
     ASSERT_EQ(InstanceList.Count(), 3);
     EXPECT_EQ(InstanceList.Get(1)->id, 1);
@@ -322,12 +336,11 @@ protected:
         EXPECT_EQ(a.image_depth, b.image_depth);
         EXPECT_EQ(a.precise_mode, b.precise_mode);
         const double CInstance::*reals[] = {
-            &CInstance::x,       &CInstance::y,         &CInstance::xprevious,
-            &CInstance::yprevious, &CInstance::direction, &CInstance::speed,
-            &CInstance::friction, &CInstance::gravitydir, &CInstance::gravity,
-            &CInstance::hdir,    &CInstance::vdir,      &CInstance::hspeed,
-            &CInstance::vspeed,  &CInstance::bb_l,      &CInstance::bb_r,
-            &CInstance::bb_b,    &CInstance::bb_t};
+            &CInstance::x,         &CInstance::y,     &CInstance::xprevious, &CInstance::yprevious,
+            &CInstance::direction, &CInstance::speed, &CInstance::friction,  &CInstance::gravitydir,
+            &CInstance::gravity,   &CInstance::hdir,  &CInstance::vdir,      &CInstance::hspeed,
+            &CInstance::vspeed,    &CInstance::bb_l,  &CInstance::bb_r,      &CInstance::bb_b,
+            &CInstance::bb_t};
         for (auto field : reals) EXPECT_EQ(a.*field, b.*field);
         EXPECT_EQ(a.box_left, b.box_left);
         EXPECT_EQ(a.box_right, b.box_right);
@@ -372,12 +385,24 @@ TEST_F(InstanceStreamTest, ListRoundTripsIntoADetachedList) {
               std::vector<CInstance*>{InstanceList.Get(2)});
 }
 
+TEST_F(InstanceStreamTest, PlainInstancesTakeTheSmallestForm) {
+    for (int n = 0; n < 3; ++n) InstanceList.Add(ball, n, n);
+    CStream out;
+    InstanceList.SaveToStream(out);
+    EXPECT_EQ(out.Size(), 12u + 3 * 248u);
+    CStream in(out.Bytes());
+    CInstanceList loaded;
+    ASSERT_TRUE(loaded.LoadFromStream(in));
+    ASSERT_EQ(loaded.Count(), 3);
+    for (int i = 1; i <= 3; ++i) ExpectSame(*InstanceList.Get(i), *loaded.Get(i));
+}
+
 TEST_F(InstanceStreamTest, WorldListIndexesTheBoxesAsRead) {
     CStream in = SavedWorld();
     // Write a box that disagrees with the position: the reader keeps it as stored.
     std::vector<uint8_t> bytes = in.Bytes();
     size_t box_left_at = 12 + 4 + 8 + 4 + 8 * 3 + 4 + 8 * 17;
-    bytes[box_left_at] = 0x90;  // box_left of the first instance = -112 (0xFFFFFF90)
+    bytes[box_left_at] = 0x90; // box_left of the first instance = -112 (0xFFFFFF90)
     bytes[box_left_at + 1] = 0xFF;
     bytes[box_left_at + 2] = 0xFF;
     bytes[box_left_at + 3] = 0xFF;
@@ -391,13 +416,14 @@ TEST_F(InstanceStreamTest, WorldListIndexesTheBoxesAsRead) {
     EXPECT_TRUE(a->indexed_solid);
     // The destroyed one is indexed too but never found; the other one is found.
     EXPECT_TRUE(QueryPoint(-100, -7, kFamilyBoth, false).empty());
-    EXPECT_EQ(QueryPoint(110, 110, kFamilyBoth, false), std::vector<CInstance*>{InstanceList.Get(2)});
-    EXPECT_EQ(InstanceList.Add(ball, 0, 0)->id, 3);  // ids go on from the stored last_id
+    EXPECT_EQ(QueryPoint(110, 110, kFamilyBoth, false),
+              std::vector<CInstance*>{InstanceList.Get(2)});
+    EXPECT_EQ(InstanceList.Add(ball, 0, 0)->id, 3); // ids go on from the stored last_id
 }
 
 TEST_F(InstanceStreamTest, WrongVersionEmptiesTheListWithTheMessage) {
     InstanceList.Add(ball, 0, 0);
-    CStream in(std::vector<uint8_t>{0x3F, 0x01, 0, 0});  // 319
+    CStream in(std::vector<uint8_t>{0x3F, 0x01, 0, 0}); // 319
     EXPECT_FALSE(InstanceList.LoadFromStream(in));
     EXPECT_EQ(InstanceList.Count(), 0);
     EXPECT_EQ(IndexBucketCount(false), 0);
@@ -462,4 +488,4 @@ TEST_F(InstanceStreamTest, TakeFromMovesALoadedListIntoTheWorld) {
     EXPECT_TRUE(QueryPoint(100, 100, kFamilyBoth, false).empty());
 }
 
-}  // namespace
+} // namespace

@@ -15,7 +15,9 @@ namespace {
 
 using TLines = std::vector<std::string>;
 
-std::string Quoted(const std::string& game_text) { return "\"" + Cp1252ToUtf8(game_text) + "\""; }
+std::string Quoted(const std::string& game_text) {
+    return "\"" + Cp1252ToUtf8(game_text) + "\"";
+}
 
 std::string ObjectLabel(int index) {
     return "object " + std::to_string(index) + " " + Quoted(ObjectList.Get(index)->name);
@@ -25,7 +27,9 @@ std::string RoomLabel(int index) {
     return "room " + std::to_string(index) + " " + Quoted(RoomList.Get(index)->name);
 }
 
-bool IsObject(int index) { return index >= 1 && index <= ObjectList.Count(); }
+bool IsObject(int index) {
+    return index >= 1 && index <= ObjectList.Count();
+}
 
 // A companion file as the game names it: the full path without DataFolder in front.
 std::string StoredName(const std::string& path) {
@@ -34,13 +38,14 @@ std::string StoredName(const std::string& path) {
 }
 
 void CheckFile(TLines& out, const std::string& label, const std::string& path) {
-    if (!FileExists(path)) out.push_back(label + ": file " + Quoted(StoredName(path)) + " is missing");
+    if (!FileExists(path))
+        out.push_back(label + ": file " + Quoted(StoredName(path)) + " is missing");
 }
 
 std::string CheckValueDetail() {
     return " (check value " + std::to_string(LoadInfo.check_value) + "; check factor " +
-           std::to_string(LoadInfo.check_factor) + " times " +
-           std::to_string(ObjectList.Count()) + " objects gives " +
+           std::to_string(LoadInfo.check_factor) + " times " + std::to_string(ObjectList.Count()) +
+           " objects gives " +
            std::to_string(ExpectedCheckValue(LoadInfo.check_factor, ObjectList.Count())) + ")";
 }
 
@@ -99,8 +104,10 @@ void CheckSounds(TLines& out) {
         const CSound& sound = *SoundList.Get(s);
         if (sound.exists) continue;
         std::string label = "sound " + std::to_string(s) + " " + Quoted(sound.name);
-        if (sound.stored_file_name.empty()) out.push_back(label + ": names no file");
-        else out.push_back(label + ": file " + Quoted(sound.stored_file_name) + " is missing");
+        if (sound.stored_file_name.empty())
+            out.push_back(label + ": names no file");
+        else
+            out.push_back(label + ": file " + Quoted(sound.stored_file_name) + " is missing");
     }
 }
 
@@ -111,7 +118,8 @@ void CheckScreen(TLines& out, const char* kind_key, int kind, const char* file_k
     std::string label = "setting " + std::string(file_key);
     if (file.empty())
         out.push_back(label + ": " + kind_key + "=" + std::to_string(kind) + " needs a file");
-    else CheckFile(out, label, file);
+    else
+        CheckFile(out, label, file);
 }
 
 void CheckSettings(TLines& out) {
@@ -127,21 +135,23 @@ bool ReadPastHead(TLoadStatus status) {
            status == TLoadStatus::Damaged;
 }
 
-}  // namespace
+} // namespace
 
 bool LoadGameQuietly(const std::string& path, std::vector<std::string>& messages) {
     UseRecordingDialogs();
     ResetDialogs();
     bool loaded = LoadGame(path);
     messages.clear();
-    for (const DialogRecord& dialog : RecordedDialogs()) messages.push_back(Cp1252ToUtf8(dialog.text));
+    for (const DialogRecord& dialog : RecordedDialogs())
+        messages.push_back(Cp1252ToUtf8(dialog.text));
     return loaded;
 }
 
 std::vector<std::string> CheckGame(const std::string& path) {
     TLines out;
     LoadGameQuietly(path, out);
-    if (LoadInfo.status == TLoadStatus::CheckFailed && !out.empty()) out.back() += CheckValueDetail();
+    if (LoadInfo.status == TLoadStatus::CheckFailed && !out.empty())
+        out.back() += CheckValueDetail();
     if (!ReadPastHead(LoadInfo.status)) return out;
     for (const std::string& problem : ObjectList.problems) out.push_back(Cp1252ToUtf8(problem));
     CheckParents(out);

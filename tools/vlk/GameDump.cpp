@@ -29,7 +29,7 @@ const size_t kMaxBaseName = 40;
 // (the folder may be on a file system that ignores case).
 struct TImageFiles {
     std::vector<std::pair<std::string, const std::vector<uint8_t>*>> files;
-    std::set<std::string> taken;  // lower case
+    std::set<std::string> taken; // lower case
 
     bool Take(const std::string& name) {
         std::string lower = name;
@@ -65,7 +65,9 @@ std::vector<std::string> SubimageNames(TImageFiles& files, const std::string& ba
     }
 }
 
-TJson Text(const std::string& game_text) { return ToJsonText(game_text); }
+TJson Text(const std::string& game_text) {
+    return ToJsonText(game_text);
+}
 
 TJson Color(int32_t color) {
     if (uint32_t(color) > 0xFFFFFF) return color;
@@ -77,11 +79,14 @@ TJson Color(int32_t color) {
 TJson DumpAction(const CAction& action, const TObjectNames& names) {
     TJson json;
     json["kind"] = action.kind;
-    if (action.applies_to == -2) json["applies_to"] = "other";
+    if (action.applies_to == -2)
+        json["applies_to"] = "other";
     else if (action.applies_to != -1)
         json["applies_to"] = names.Reference(action.applies_to, {"self", "other"});
-    if (action.relative == 1) json["relative"] = true;
-    else if (action.relative != 0) json["relative"] = action.relative;
+    if (action.relative == 1)
+        json["relative"] = true;
+    else if (action.relative != 0)
+        json["relative"] = action.relative;
     // As many arguments as the writer writes: the record's count, or up to the last one set.
     int count = action.argument_count;
     for (int i = 0; i < kMaxActionArguments; ++i)
@@ -140,13 +145,13 @@ TJson DumpImage(const CImage& image, const std::string& base, TImageFiles& files
         json["reserved"] = image.reserved;
     if (image.subimages.empty()) return json;
     std::vector<std::string> names = SubimageNames(files, base, image.subimages.size());
-    for (size_t i = 0; i < names.size(); ++i) files.files.push_back({names[i], &image.subimages[i]});
+    for (size_t i = 0; i < names.size(); ++i)
+        files.files.push_back({names[i], &image.subimages[i]});
     json["subimages"] = names;
     return json;
 }
 
-TJson DumpObject(const CObject& object, int index, const TObjectNames& names,
-                 TImageFiles& files) {
+TJson DumpObject(const CObject& object, int index, const TObjectNames& names, TImageFiles& files) {
     TJson json;
     json["name"] = Text(object.name);
     if (object.version != kObjectVersion) json["version"] = object.version;
@@ -240,7 +245,8 @@ TJson DumpSound(const CSound& sound) {
     TJson json;
     json["name"] = Text(sound.name);
     if (!sound.stored_file_name.empty()) json["file"] = Text(sound.stored_file_name);
-    if (sound.stored_exists != !sound.stored_file_name.empty()) json["exists"] = sound.stored_exists;
+    if (sound.stored_exists != !sound.stored_file_name.empty())
+        json["exists"] = sound.stored_exists;
     if (sound.effects) json["effects"] = true;
     if (sound.buffers != 1) json["buffers"] = sound.buffers;
     return json;
@@ -276,11 +282,10 @@ TJson DumpLoadedGame(TImageFiles& files) {
 bool Dumpable(const std::vector<std::string>& messages, std::vector<std::string>& warnings) {
     if (LoadInfo.status == TLoadStatus::Loaded) return messages.empty();
     if (LoadInfo.status != TLoadStatus::CheckFailed || messages.size() != 1) return false;
-    warnings.push_back(messages[0] + " The check value " + std::to_string(LoadInfo.check_value) +
-                       " does not match; pack writes " +
-                       std::to_string(ExpectedCheckValue(LoadInfo.check_factor,
-                                                         ObjectList.Count())) +
-                       ".");
+    warnings.push_back(
+        messages[0] + " The check value " + std::to_string(LoadInfo.check_value) +
+        " does not match; pack writes " +
+        std::to_string(ExpectedCheckValue(LoadInfo.check_factor, ObjectList.Count())) + ".");
     return true;
 }
 
@@ -291,7 +296,7 @@ bool WriteFile(const std::string& path, const std::string& text, std::vector<std
     return false;
 }
 
-}  // namespace
+} // namespace
 
 bool DumpGame(const std::string& game_path, const std::string& json_path, std::ostream& out,
               std::vector<std::string>& warnings, std::vector<std::string>& errors) {

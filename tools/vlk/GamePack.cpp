@@ -28,7 +28,7 @@ const int32_t kDefaultCheckFactor = 1;
 // but nothing is written.
 struct TReader {
     std::string error;
-    std::string folder;  // the JSON file's folder, "" or ending with "/"
+    std::string folder; // the JSON file's folder, "" or ending with "/"
     TObjectNames names;
 
     bool Fail(const std::string& path, const std::string& message) {
@@ -150,8 +150,7 @@ bool ReadObjectRef(TReader& r, const TJson& object, const char* key, const std::
 }
 
 // The array under key; nullptr when the key is absent (or is no array, which fails).
-const TJson* ReadArray(TReader& r, const TJson& object, const char* key,
-                       const std::string& path) {
+const TJson* ReadArray(TReader& r, const TJson& object, const char* key, const std::string& path) {
     const TJson* value = Find(object, key);
     if (value && !value->is_array()) {
         r.Fail(Member(path, key), "must be a list [...]");
@@ -180,9 +179,12 @@ bool ReadAction(TReader& r, const TJson& json, const std::string& path, CAction&
     if (!Find(json, "kind")) return r.Fail(path, "an action needs its \"kind\"");
     ReadInt(r, json, "kind", path, action.kind);
     if (const TJson* applies = Find(json, "applies_to")) {
-        if (*applies == "self") action.applies_to = -1;
-        else if (*applies == "other") action.applies_to = -2;
-        else ToObject(r, *applies, Member(path, "applies_to"), action.applies_to);
+        if (*applies == "self")
+            action.applies_to = -1;
+        else if (*applies == "other")
+            action.applies_to = -2;
+        else
+            ToObject(r, *applies, Member(path, "applies_to"), action.applies_to);
     }
     ReadIntOrBool(r, json, "relative", path, action.relative);
     ReadObjectRef(r, json, "object", path, action.object_index);
@@ -282,9 +284,9 @@ bool ReadImage(TReader& r, const TJson& json, const std::string& path, CImage& i
 }
 
 bool ReadObject(TReader& r, const TJson& json, const std::string& path, CObject& object) {
-    if (!CheckObject(r, json, path,
-                     {"name", "version", "solid", "active", "parent", "box", "reserved", "image",
-                      "events"}))
+    if (!CheckObject(
+            r, json, path,
+            {"name", "version", "solid", "active", "parent", "box", "reserved", "image", "events"}))
         return false;
     ReadText(r, json, "name", path, object.name);
     ReadInt(r, json, "version", path, object.version);
@@ -336,7 +338,8 @@ bool ReadView(TReader& r, const TJson& json, const std::string& path, RView& vie
 bool CheckOldRoom(TReader& r, const TJson& json, const std::string& path, RView& first) {
     for (const char* key : {"back_color2", "gradient_direction", "transition_kind",
                             "transition_time", "transition_steps"})
-        if (Find(json, key)) return r.Fail(Member(path, key), "a version-300 room has no " + std::string(key));
+        if (Find(json, key))
+            return r.Fail(Member(path, key), "a version-300 room has no " + std::string(key));
     const TJson* views = Find(json, "views");
     if (!views || views->empty()) return true;
     if (views->size() > 1) return r.Fail(Member(path, "views"), "a version-300 room has one view");
@@ -354,8 +357,7 @@ bool CheckOldRoom(TReader& r, const TJson& json, const std::string& path, RView&
 }
 
 bool ReadPlacement(TReader& r, const TJson& json, const std::string& path, RPlacement& p) {
-    if (!json.is_array() || json.size() != 3)
-        return r.Fail(path, "a placement is [x, y, object]");
+    if (!json.is_array() || json.size() != 3) return r.Fail(path, "a placement is [x, y, object]");
     return ToInt(r, json[0], Element(path, 0), p.x) && ToInt(r, json[1], Element(path, 1), p.y) &&
            ToObject(r, json[2], Element(path, 2), p.object);
 }
@@ -363,7 +365,8 @@ bool ReadPlacement(TReader& r, const TJson& json, const std::string& path, RPlac
 bool ReadRoomViews(TReader& r, const TJson& json, const std::string& path, CRoom& room) {
     const TJson* views = ReadArray(r, json, "views", path);
     if (!views) return r.Ok();
-    if (views->size() > room.views.size()) return r.Fail(Member(path, "views"), "a room has 4 views");
+    if (views->size() > room.views.size())
+        return r.Fail(Member(path, "views"), "a room has 4 views");
     for (size_t i = 0; i < views->size(); ++i)
         if (!ReadView(r, (*views)[i], Element(Member(path, "views"), i), room.views[i]))
             return false;
@@ -372,10 +375,25 @@ bool ReadRoomViews(TReader& r, const TJson& json, const std::string& path, CRoom
 
 bool ReadRoom(TReader& r, const TJson& json, const std::string& path, CRoom& room) {
     if (!CheckObject(r, json, path,
-                     {"name", "version", "speed", "width", "height", "cell_size",
-                      "background_kind", "back_color", "back_color2", "gradient_direction",
-                      "image_file", "image_mode", "back_hspeed", "back_vspeed", "views_used",
-                      "views", "transition_kind", "transition_time", "transition_steps",
+                     {"name",
+                      "version",
+                      "speed",
+                      "width",
+                      "height",
+                      "cell_size",
+                      "background_kind",
+                      "back_color",
+                      "back_color2",
+                      "gradient_direction",
+                      "image_file",
+                      "image_mode",
+                      "back_hspeed",
+                      "back_vspeed",
+                      "views_used",
+                      "views",
+                      "transition_kind",
+                      "transition_time",
+                      "transition_steps",
                       "placements"}))
         return false;
     ReadText(r, json, "name", path, room.name);
@@ -417,8 +435,7 @@ bool ReadRoom(TReader& r, const TJson& json, const std::string& path, CRoom& roo
 // --- Sounds, settings, the game ----------------------------------------------------------
 
 bool ReadSound(TReader& r, const TJson& json, const std::string& path, CSound& sound) {
-    if (!CheckObject(r, json, path, {"name", "file", "exists", "effects", "buffers"}))
-        return false;
+    if (!CheckObject(r, json, path, {"name", "file", "exists", "effects", "buffers"})) return false;
     ReadText(r, json, "name", path, sound.name);
     ReadText(r, json, "file", path, sound.stored_file_name);
     // The writer's own flag says whether the file was there; the runner looks again at load.
@@ -454,8 +471,12 @@ void CollectNames(TReader& r, const TJson* objects) {
 }
 
 // The lists' Add gives a reference or a pointer; either way the new record.
-template <typename T> T& NewRecord(T& record) { return record; }
-template <typename T> T& NewRecord(T* record) { return *record; }
+template <typename T> T& NewRecord(T& record) {
+    return record;
+}
+template <typename T> T& NewRecord(T* record) {
+    return *record;
+}
 
 template <typename Record, typename List, typename ReadOne>
 bool ReadList(TReader& r, const TJson& json, const char* key, List& list, ReadOne read) {
@@ -468,8 +489,8 @@ bool ReadList(TReader& r, const TJson& json, const char* key, List& list, ReadOn
 }
 
 bool ReadGame(TReader& r, const TJson& json, int32_t& version, int32_t& check_factor) {
-    if (!CheckObject(r, json, "", {"version", "check_factor", "settings", "objects", "rooms",
-                                    "sounds"}))
+    if (!CheckObject(r, json, "",
+                     {"version", "check_factor", "settings", "objects", "rooms", "sounds"}))
         return false;
     version = kFormat;
     check_factor = kDefaultCheckFactor;
@@ -500,7 +521,7 @@ bool ParseJsonFile(const std::string& path, TJson& json, std::string& error) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool PackGame(const std::string& json_path, const std::string& game_path, std::string& error) {
     TJson json;

@@ -9,9 +9,9 @@
 namespace {
 
 // Indexed by kind; kinds 7, 8 and 12 are never dispatched and have no word.
-const char* const kKindWords[13] = {"creation", "destroy",  "alarm",   "step",    "collision",
-                                    "mouse",    "other",    nullptr,   nullptr,   "drawing",
-                                    "keyboard", "meeting",  nullptr};
+const char* const kKindWords[13] = {"creation", "destroy", "alarm", "step",  "collision",
+                                    "mouse",    "other",   nullptr, nullptr, "drawing",
+                                    "keyboard", "meeting", nullptr};
 
 const size_t kLineWidth = 100;
 
@@ -42,6 +42,36 @@ std::string Compact(const TJson& value) {
     return value.dump();
 }
 
+// A list of short lists (placements) fills its lines instead of taking a line per entry.
+bool IsTable(const TJson& value) {
+    if (!value.is_array() || value.empty()) return false;
+    for (const TJson& row : value) {
+        if (!row.is_array()) return false;
+        for (const TJson& cell : row)
+            if (cell.is_structured()) return false;
+    }
+    return true;
+}
+
+void WriteTable(std::ostream& out, const TJson& value, size_t indent) {
+    std::string inner(indent + 2, ' ');
+    out << "[\n" << inner;
+    size_t line = inner.size();
+    for (size_t i = 0; i < value.size(); ++i) {
+        std::string row = Compact(value[i]) + (i + 1 < value.size() ? "," : "");
+        if (line > inner.size() && line + 1 + row.size() > kLineWidth) {
+            out << "\n" << inner;
+            line = inner.size();
+        } else if (line > inner.size()) {
+            out << " ";
+            ++line;
+        }
+        out << row;
+        line += row.size();
+    }
+    out << "\n" << std::string(indent, ' ') << "]";
+}
+
 // Writes value at the current position of a line that already holds used characters, with
 // its members (if it is expanded) indented by indent + 2.
 void WriteValue(std::ostream& out, const TJson& value, size_t indent, size_t used) {
@@ -49,6 +79,10 @@ void WriteValue(std::ostream& out, const TJson& value, size_t indent, size_t use
     bool empty = value.is_structured() && value.empty();
     if (!value.is_structured() || empty || used + compact.size() <= kLineWidth) {
         out << compact;
+        return;
+    }
+    if (IsTable(value)) {
+        WriteTable(out, value, indent);
         return;
     }
     std::string inner(indent + 2, ' ');
@@ -68,7 +102,7 @@ void WriteValue(std::ostream& out, const TJson& value, size_t indent, size_t use
     out << "\n" << std::string(indent, ' ') << (value.is_object() ? "}" : "]");
 }
 
-}  // namespace
+} // namespace
 
 const char* EventKindWord(int kind) {
     return kind >= 0 && kind < 13 ? kKindWords[kind] : nullptr;
@@ -83,8 +117,7 @@ int EventKindFromWord(const std::string& word) {
 std::string ColorText(int32_t color) {
     uint32_t c = uint32_t(color);
     char text[8];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF,
-                  (c >> 16) & 0xFF);
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
     return text;
 }
 
@@ -100,7 +133,9 @@ bool ColorFromText(const std::string& text, int32_t& color) {
     return true;
 }
 
-std::string ToJsonText(const std::string& game_text) { return Cp1252ToUtf8(game_text); }
+std::string ToJsonText(const std::string& game_text) {
+    return Cp1252ToUtf8(game_text);
+}
 
 bool FromJsonText(const std::string& json_text, std::string& game_text) {
     game_text = Utf8ToCp1252(json_text);

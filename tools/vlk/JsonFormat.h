@@ -42,7 +42,7 @@ public:
     TJson Reference(int index, const std::vector<std::string>& reserved = {}) const;
 
 private:
-    std::vector<std::string> names_;  // 8-bit, object 1 first
+    std::vector<std::string> names_; // 8-bit, object 1 first
 };
 
 // Writes JSON for people: a value goes on one line when it fits in the line width, otherwise

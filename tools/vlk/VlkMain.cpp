@@ -63,8 +63,10 @@ bool ParseArguments(const std::vector<std::string>& args, TArguments& out, std::
 int Dump(const TArguments& args) {
     std::vector<std::string> warnings, errors;
     bool ok = DumpGame(args.input, args.output, std::cout, warnings, errors);
-    for (const std::string& warning : warnings) std::cerr << "vlk dump: warning: " << warning << "\n";
-    for (const std::string& error : errors) std::cerr << "vlk dump: " << args.input << ": " << error << "\n";
+    for (const std::string& warning : warnings)
+        std::cerr << "vlk dump: warning: " << warning << "\n";
+    for (const std::string& error : errors)
+        std::cerr << "vlk dump: " << args.input << ": " << error << "\n";
     return ok ? 0 : 1;
 }
 
@@ -91,7 +93,7 @@ int Check(const TArguments& args) {
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
