@@ -483,7 +483,6 @@ int TCanvas::TextHeight(const std::string& text, const TFontDesc& font) {
     return impl_->Extents(text, font).height;
 }
 
-void ReleaseCanvasResources() {
-    pango_cairo_font_map_set_default(nullptr);
-    cairo_debug_reset_static_data();
-}
+// fontconfig keeps a few blocks of its parsed configuration until the program ends without a
+// pointer to them; the leak checker of sanitized builds is told to leave those alone.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -87,6 +87,3 @@ private:
 
 // Font size in points -> character height in pixels at 96 pixels an inch.
 int FontPixelSize(int points);
-
-// Frees the drawing libraries' shared caches (fonts); the next canvas builds them again.
-void ReleaseCanvasResources();

@@ -2,13 +2,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -44,9 +48,8 @@ bool MatchComponent(const std::string& folder, const std::string& component, std
     return matches == 1;
 }
 
-}  // namespace
-
-std::string ResolvePath(const std::string& name) {
+// The path of name on disk, without looking at fallback folders.
+std::string ResolveOnDisk(const std::string& name) {
     std::string path = Slashed(name);
     if (path.empty() || Exists(path)) return path;
     std::string resolved = path[0] == '/' ? "/" : "";
@@ -69,6 +72,128 @@ std::string ResolvePath(const std::string& name) {
     return resolved;
 }
 
+bool IsDirectory(const std::string& path) {
+    struct stat st;
+    return ::stat(path.empty() ? "." : path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// --- fallback folders ----------------------------------------------------------------------
+
+std::string HomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return home;
+    const passwd* user = ::getpwuid(::getuid());
+    return user && user->pw_dir && user->pw_dir[0] == '/' ? user->pw_dir : "";
+}
+
+// $XDG_DATA_HOME/runvessa/ (only an absolute XDG_DATA_HOME counts), else
+// ~/.local/share/runvessa/; empty without a home folder.
+std::string FallbackRoot() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    std::string base = xdg && xdg[0] == '/' ? std::string(xdg) : std::string();
+    if (base.empty()) {
+        std::string home = HomeFolder();
+        if (home.empty()) return "";
+        base = home + "/.local/share";
+    }
+    if (base.back() != '/') base += '/';
+    return base + "runvessa/";
+}
+
+bool InFallbackFolder(const std::string& path) {
+    std::string root = FallbackRoot();
+    return !root.empty() && path.compare(0, root.size(), root) == 0;
+}
+
+// FNV-1a, 64 bits.
+uint64_t HashText(const std::string& text) {
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+// A folder name of plain characters: letters, digits, '.', '-' and '_' stay, others become '_'.
+std::string PlainName(const std::string& name) {
+    std::string plain = name.empty() ? "root" : name;
+    for (char& c : plain) {
+        bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '.' || c == '-' || c == '_';
+        if (!keep) c = '_';
+    }
+    return plain;
+}
+
+// The entry of folder named name: exactly, else the single match without regard to case.
+std::string EntryIn(const std::string& folder, const std::string& name) {
+    std::string match;
+    if (Exists(folder + name) || !MatchComponent(folder, name, match)) return name;
+    return match;
+}
+
+// The fallback folder's copy of the file at path, or "".
+std::string FallbackCopy(const std::string& path) {
+    std::string name = ExtractFileName(path);
+    if (name.empty() || name == "." || name == "..") return "";
+    std::string root = FallbackRoot();
+    if (root.empty() || !IsDirectory(root)) return "";
+    std::string fallback = FallbackFolder(ExtractFileDir(path));
+    if (fallback.empty() || !IsDirectory(fallback)) return "";
+    std::string copy = fallback + EntryIn(fallback, name);
+    return IsRegularFile(copy) ? copy : "";
+}
+
+// Writes a file through a temporary file beside target and a rename over it; fill writes the
+// contents into the open descriptor.
+bool ReplaceFile(const std::string& target, mode_t mode, const std::function<bool(int)>& fill,
+                 std::string* error) {
+    std::string temp = target + ".tmp" + std::to_string(::getpid());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
+    auto fail = [&](const char* what) {
+        if (error) *error = std::string(what) + " " + target + ": " + std::strerror(errno);
+        int saved = errno;
+        if (fd >= 0) ::close(fd);
+        ::unlink(temp.c_str());
+        errno = saved;
+        return false;
+    };
+    if (fd < 0) return fail("Cannot create");
+    if (!fill(fd)) return fail("Cannot write");
+    if (::fsync(fd) != 0) return fail("Cannot write");
+    ::close(fd);
+    fd = -1;
+    if (::rename(temp.c_str(), target.c_str()) != 0) return fail("Cannot replace");
+    return true;
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += size_t(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string ResolvePath(const std::string& name) {
+    std::string path = ResolveOnDisk(name);
+    std::string copy = FallbackCopy(path);
+    return copy.empty() ? path : copy;
+}
+
 bool FileExists(const std::string& name) {
     struct stat st;
     return !name.empty() && ::stat(ResolvePath(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -77,6 +202,13 @@ bool FileExists(const std::string& name) {
 bool DirectoryExists(const std::string& name) {
     struct stat st;
     return !name.empty() && ::stat(ResolvePath(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int64_t FileSize(const std::string& name) {
+    struct stat st;
+    if (name.empty() || ::stat(ResolvePath(name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    return int64_t(st.st_size);
 }
 
 bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& out) {
@@ -94,30 +226,90 @@ bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& out) {
 
 bool WriteFileAtomic(const std::string& name, const std::vector<uint8_t>& data,
                      std::string* error) {
-    std::string target = ResolvePath(name);
-    std::string temp = target + ".tmp" + std::to_string(::getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    auto fail = [&](const char* what) {
-        if (error) *error = std::string(what) + " " + target + ": " + std::strerror(errno);
-        if (fd >= 0) ::close(fd);
-        ::unlink(temp.c_str());
-        return false;
-    };
-    if (fd < 0) return fail("Cannot create");
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail("Cannot write");
-        }
-        done += size_t(n);
+    return ReplaceFile(ResolveWritePath(name), 0644,
+                       [&](int fd) { return WriteAll(fd, data.data(), data.size()); }, error);
+}
+
+bool FolderWritable(const std::string& folder) {
+    struct stat st;
+    const char* path = folder.empty() ? "." : folder.c_str();
+    if (::stat(path, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (::access(path, W_OK | X_OK) != 0) return false;
+    return ::geteuid() != 0 || (st.st_mode & 0222) != 0;
+}
+
+std::string FallbackFolder(const std::string& folder) {
+    std::string root = FallbackRoot();
+    char real[PATH_MAX];
+    if (root.empty() || !::realpath(folder.empty() ? "." : folder.c_str(), real)) return "";
+    std::string path = real;
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(HashText(path)));
+    return root + PlainName(ExtractFileName(path)) + "-" + hash + "/";
+}
+
+bool MakeFolders(const std::string& folder) {
+    std::string path;
+    for (size_t i = 0; i < folder.size(); ++i) {
+        path += folder[i];
+        bool end = i + 1 == folder.size() || folder[i + 1] == '/';
+        if (!end || path == "/" || path.back() == '/') continue;
+        if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
     }
-    if (::fsync(fd) != 0) return fail("Cannot write");
-    ::close(fd);
-    fd = -1;
-    if (::rename(temp.c_str(), target.c_str()) != 0) return fail("Cannot replace");
-    return true;
+    return IsDirectory(folder);
+}
+
+std::string ResolveWritePath(const std::string& name) {
+    std::string path = ResolveOnDisk(name);
+    std::string copy = FallbackCopy(path);
+    if (!copy.empty()) return copy;
+    std::string folder = ExtractFileDir(path);
+    if (!IsDirectory(folder) || FolderWritable(folder)) return path;
+    std::string fallback = FallbackFolder(folder);
+    if (fallback.empty() || !MakeFolders(fallback)) return path;
+    return fallback + ExtractFileName(path);
+}
+
+bool RemoveFile(const std::string& name) {
+    std::string path = ResolvePath(name);
+    if (!IsRegularFile(path)) return false;
+    if (!InFallbackFolder(path) && !FolderWritable(ExtractFileDir(path))) return false;
+    return ::unlink(path.c_str()) == 0;
+}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+    std::string source = ResolvePath(from);
+    if (!IsRegularFile(source) || Exists(ResolvePath(to))) return false;
+    std::string target;
+    if (InFallbackFolder(source)) {
+        std::string fallback = FallbackFolder(ExtractFileDir(ResolveOnDisk(to)));
+        if (fallback.empty() || !MakeFolders(fallback)) return false;
+        target = fallback + ExtractFileName(ResolveOnDisk(to));
+    } else {
+        if (!FolderWritable(ExtractFileDir(source))) return false;
+        target = ResolveWritePath(to);
+    }
+    return ::rename(source.c_str(), target.c_str()) == 0;
+}
+
+bool CopyFile(const std::string& from, const std::string& to) {
+    std::string source = ResolvePath(from);
+    struct stat st;
+    if (::stat(source.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    int in = ::open(source.c_str(), O_RDONLY);
+    if (in < 0) return false;
+    auto copy = [in](int out) {
+        uint8_t buffer[65536];
+        for (;;) {
+            ssize_t n = ::read(in, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return n == 0;
+            if (!WriteAll(out, buffer, size_t(n))) return false;
+        }
+    };
+    bool ok = ReplaceFile(ResolveWritePath(to), st.st_mode & 0777, copy, nullptr);
+    ::close(in);
+    return ok;
 }
 
 void SetProgramPath(const std::string& path) { state.program_path = path; }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Dialogs.h"
@@ -283,7 +284,10 @@ bool CreateGameWindow(TWindowEvents* events) {
     DestroyGameWindow();
     // Ctrl+C in a terminal ends the runner as any program; the window's close box is ours.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (module.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (module.headless)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    else
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     module.video_started = true;
     auto* g = new TGameWindow();
@@ -489,4 +493,51 @@ void PumpEvents() {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) Dispatch(e);
+}
+
+namespace {
+
+Uint32 WindowId() { return module.game ? SDL_GetWindowID(module.game->window) : 0; }
+
+void Post(SDL_Event& e) {
+    if (module.video_started) SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+void PostKeyEvent(const std::string& key_name, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = WindowId();
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = SDL_GetKeyFromName(key_name.c_str());
+    e.key.keysym.scancode = SDL_GetScancodeFromName(key_name.c_str());
+    Post(e);
+}
+
+void PostTextInput(const std::string& utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = WindowId();
+    size_t n = std::min(utf8.size(), sizeof(e.text.text) - 1);
+    std::copy_n(utf8.begin(), n, e.text.text);
+    Post(e);
+}
+
+void PostMouseButton(int button, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = WindowId();
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.button = Uint8(button == 1 ? SDL_BUTTON_LEFT : button == 2 ? SDL_BUTTON_RIGHT
+                                                                         : SDL_BUTTON_MIDDLE);
+    Post(e);
+}
+
+void PostCloseRequest() {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = WindowId();
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    Post(e);
 }

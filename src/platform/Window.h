@@ -99,3 +99,11 @@ void SetScriptedMousePosition(int x, int y);
 
 // Delivers the pending events to the window's receiver.
 void PumpEvents();
+
+// Events put in the platform's own queue as the system would deliver them, for tests and
+// tools: a key by its SDL name ("A", "Left", "Keypad 7"), typed text (UTF-8), a mouse button
+// (1 left, 2 right, 3 middle) and the close box.
+void PostKeyEvent(const std::string& key_name, bool down);
+void PostTextInput(const std::string& utf8);
+void PostMouseButton(int button, bool down);
+void PostCloseRequest();

@@ -373,7 +373,6 @@ void CloseDisplay() {
     state.has_presented = false;
     if (state.open) DestroyGameWindow();
     state.open = false;
-    ReleaseCanvasResources();
 }
 
 bool DisplayOpen() { return state.open; }

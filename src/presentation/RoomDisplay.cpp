@@ -37,7 +37,7 @@ void LoadBackground(const CRoom& room) {
     RoomDisplay.back_y = 0;
 }
 
-void LoadView(RDisplayView& view, const RView& stored, int c) {
+void LoadView(RDisplayView& view, const RRoomView& stored, int c) {
     view.visible = stored.view_visible > 0;
     view.x = double(stored.view_x) * c;
     view.y = double(stored.view_y) * c;

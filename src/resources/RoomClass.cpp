@@ -15,14 +15,14 @@ bool AcceptedRoomVersion(int version) {
 }
 
 // The view fields in the order a version-320 record stores them.
-std::array<int*, 10> ViewFileOrder(RView& v) {
+std::array<int*, 10> ViewFileOrder(RRoomView& v) {
     return {&v.view_visible, &v.view_l, &v.view_t,       &v.view_x,       &v.view_y,
             &v.view_w,       &v.view_h, &v.view_hborder, &v.view_vborder, &v.view_object};
 }
 
 void ReadViews(CStream& stream, CRoom& room) {
     room.views_used = stream.ReadInt();
-    RView& first = room.views[0];
+    RRoomView& first = room.views[0];
     if (room.version == kRoomVersionOld) {
         if (room.views_used > 0) first.view_visible = 1;
         first.view_w = stream.ReadInt();
@@ -31,13 +31,13 @@ void ReadViews(CStream& stream, CRoom& room) {
         first.view_object = stream.ReadInt();
         return;
     }
-    for (RView& view : room.views)
+    for (RRoomView& view : room.views)
         for (int* field : ViewFileOrder(view)) *field = stream.ReadInt();
 }
 
 void WriteViews(CStream& stream, const CRoom& room) {
     stream.WriteInt(room.views_used);
-    const RView& first = room.views[0];
+    const RRoomView& first = room.views[0];
     if (room.version == kRoomVersionOld) {
         stream.WriteInt(first.view_w);
         stream.WriteInt(first.view_h);
@@ -45,7 +45,7 @@ void WriteViews(CStream& stream, const CRoom& room) {
         stream.WriteInt(first.view_object);
         return;
     }
-    for (RView view : room.views)
+    for (RRoomView view : room.views)
         for (int* field : ViewFileOrder(view)) stream.WriteInt(*field);
 }
 

@@ -24,7 +24,7 @@ constexpr int kRoomListVersion = 300;
 constexpr int kRoomVersionOld = 300; // one view, no gradient, no transition
 constexpr int kRoomVersion = 320;
 
-struct RView {
+struct RRoomView {
     int view_visible = 0;
     int view_l = 0;
     int view_t = 0;
@@ -82,7 +82,7 @@ public:
     int back_hspeed = 0;
     int back_vspeed = 0;
     int views_used = 0;
-    std::array<RView, 4> views;
+    std::array<RRoomView, 4> views;
     int transition_kind = 0;
     int transition_time = 1000;
     int transition_steps = 40;

@@ -4,7 +4,7 @@
 #include "resources/ObjectClass.h"
 #include "startup/RunnerUnit.h"
 #include "startup/SettingsUnit.h"
-#include "world/GameLoopHooks.h"
+#include "world/GameLoop.h"
 #include "world/RunState.h"
 
 namespace {

@@ -25,29 +25,19 @@ constexpr int kComparisonLevel = 2;
 constexpr int kSumLevel = 3;
 constexpr int kProductLevel = 4;
 
-int Level(int kind) {
-    switch (kind) {
-    case tk::And:
-    case tk::Or:
-        return kLogicalLevel;
-    case tk::Assign:
-    case tk::Equal:
-    case tk::NotEqual:
-    case tk::Less:
-    case tk::LessEqual:
-    case tk::Greater:
-    case tk::GreaterEqual:
-        return kComparisonLevel;
-    case tk::Plus:
-    case tk::Minus:
-        return kSumLevel;
-    case tk::Times:
-    case tk::Divide:
-        return kProductLevel;
-    default:
-        return 0;
-    }
-}
+// Indexed by token kind (all operator kinds lie in 0..255).
+constexpr std::array<unsigned char, 256> kLevels = [] {
+    std::array<unsigned char, 256> levels{};
+    for (int kind : {tk::And, tk::Or}) levels[kind] = kLogicalLevel;
+    for (int kind : {tk::Assign, tk::Equal, tk::NotEqual, tk::Less, tk::LessEqual, tk::Greater,
+                     tk::GreaterEqual})
+        levels[kind] = kComparisonLevel;
+    for (int kind : {tk::Plus, tk::Minus}) levels[kind] = kSumLevel;
+    for (int kind : {tk::Times, tk::Divide}) levels[kind] = kProductLevel;
+    return levels;
+}();
+
+int Level(int kind) { return static_cast<unsigned>(kind) < kLevels.size() ? kLevels[kind] : 0; }
 
 // Whether a comparison holds, from the sign of the difference of its operands.
 bool CompareHolds(int relation, double difference) {
@@ -72,6 +62,17 @@ bool CompareHolds(int relation, double difference) {
 double Difference(const RValue& a, const RValue& b) {
     if (a.IsReal()) return a.real - b.real;
     return a.str.compare(b.str);  // char_traits<char> compares the bytes as unsigned
+}
+
+// value = source; a real (whose text is empty) without the string assignment.
+void CopyValue(RValue& value, const RValue& source) {
+    if (source.IsReal() && source.str.empty()) {
+        value.kind = ValueKind::Real;
+        value.real = source.real;
+        value.str.clear();
+        return;
+    }
+    value = source;
 }
 
 void SetTruth(RValue& value, bool truth) {
@@ -178,7 +179,7 @@ void Unary(Acode& state, Mode mode, RValue& value) {
     const CToken& token = state.Current();
     switch (token.kind) {
     case tk::Value:
-        value = token.value;
+        CopyValue(value, token.value);
         Advance(state);
         return;
     case tk::Variable:
@@ -285,17 +286,9 @@ void SetError(Acode& state, const std::string& message) {
     LastError = state.error;
 }
 
-void Advance(Acode& state) {
-    if (state.cursor > state.tokens->Count()) {
-        SetError(state, "Internal Error: No symbol to skip");
-        return;
-    }
-    ++state.cursor;
-}
+void SetNoSymbolError(Acode& state) { SetError(state, "Internal Error: No symbol to skip"); }
 
-CodeDepthGuard::CodeDepthGuard(Acode& state) : ok_(++CodeDepth <= kMaxCodeDepth) {
-    if (!ok_) SetError(state, "Code nested too deeply.");
-}
+void SetDepthError(Acode& state) { SetError(state, "Code nested too deeply."); }
 
 void Evaluate(Acode& state, Mode mode, RValue& value) { Binary(state, mode, value, kLogicalLevel); }
 

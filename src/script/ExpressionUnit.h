@@ -39,9 +39,11 @@ struct RCodeError {
 struct Acode {
     Acode(const CTokenList& token_list, const std::string& code_text, CInstance* self_instance,
           CInstance* other_instance)
-        : tokens(&token_list), code(&code_text), self(self_instance), other(other_instance) {}
+        : tokens(&token_list), at(token_list.Cursor()), code(&code_text), self(self_instance),
+          other(other_instance) {}
 
     const CTokenList* tokens;
+    const CToken* at;  // tokens->Cursor(): the cursor stays within 1..Count() + 1
     const std::string* code;  // the source text, for error locations only
     int cursor = 1;
     bool stopped = false;  // set by the first error and by exit
@@ -49,8 +51,8 @@ struct Acode {
     CInstance* other;  // may be the same as self, or nullptr
     RCodeError error;  // this run's first error
 
-    const CToken& Current() const { return tokens->Get(cursor); }
-    int Kind() const { return tokens->Get(cursor).kind; }
+    const CToken& Current() const { return at[cursor]; }
+    int Kind() const { return at[cursor].kind; }
 };
 
 // The error of the run that ended last (each entry point clears it when it starts a run).
@@ -71,13 +73,26 @@ void ResetExpressionUnit();
 
 // Records message at the current token, unless the run has already stopped.
 void SetError(Acode& state, const std::string& message);
+// Records "Internal Error: No symbol to skip".
+void SetNoSymbolError(Acode& state);
 // Moves the cursor one token on (also from the end token to just past it).
-void Advance(Acode& state);
+inline void Advance(Acode& state) {
+    if (state.cursor > state.tokens->Count()) {
+        SetNoSymbolError(state);
+        return;
+    }
+    ++state.cursor;
+}
+
+// Records "Code nested too deeply.".
+void SetDepthError(Acode& state);
 
 // Counts one level of nesting for as long as it lives; over the limit it records the error.
 class CodeDepthGuard {
 public:
-    explicit CodeDepthGuard(Acode& state);
+    explicit CodeDepthGuard(Acode& state) : ok_(++CodeDepth <= kMaxCodeDepth) {
+        if (!ok_) SetDepthError(state);
+    }
     ~CodeDepthGuard() { --CodeDepth; }
     CodeDepthGuard(const CodeDepthGuard&) = delete;
     CodeDepthGuard& operator=(const CodeDepthGuard&) = delete;

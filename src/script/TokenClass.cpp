@@ -221,12 +221,15 @@ private:
     int i_ = 1;
 };
 
-const CToken kPastEnd = [] {
+CToken PastEndToken() {
     CToken token;
     token.kind = tk::Invalid;
     token.position = 0;
     return token;
-}();
+}
+
+const CToken kPastEnd = PastEndToken();
+const CToken kEmptyCursor[2] = {PastEndToken(), PastEndToken()};
 
 }  // namespace
 
@@ -236,10 +239,9 @@ void CTokenList::Clear() {
     count_ = 0;
 }
 
-const CToken& CTokenList::Get(int number) const {
-    if (number < 1 || number > count_) return kPastEnd;
-    return tokens_[static_cast<size_t>(number)];
-}
+const CToken& CTokenList::PastEnd() { return kPastEnd; }
+
+const CToken* CTokenList::EmptyCursor() { return kEmptyCursor; }
 
 void CTokenList::Add(CToken token) {
     tokens_.push_back(std::move(token));
@@ -254,6 +256,7 @@ void CTokenList::Tokenize(const std::string& text) {
     ResolveAfterDots();
     ResolveBeforeDots();
     ResolveFunctions();
+    tokens_.push_back(kPastEnd);  // not counted: where the cursor stands past the end
     tokens_.shrink_to_fit();
 }
 

@@ -97,16 +97,25 @@ public:
     bool Empty() const { return count_ == 0; }
     // Tokens 1..Count(); Count() is the end-of-text token. Any other number gives a token of
     // kind -1 with position 0: the cursor has run past the end.
-    const CToken& Get(int number) const;
+    const CToken& Get(int number) const {
+        if (static_cast<unsigned>(number - 1) < static_cast<unsigned>(count_))
+            return tokens_[static_cast<size_t>(number)];
+        return PastEnd();
+    }
+    // The tokens for a cursor that never runs further than one past the end token: element n
+    // for n in 1..Count() is token n, element Count() + 1 is the past-the-end token of Get.
+    const CToken* Cursor() const { return tokens_.empty() ? EmptyCursor() : tokens_.data(); }
 
 private:
+    static const CToken& PastEnd();
+    static const CToken* EmptyCursor();
     void Add(CToken token);
     void ScanText(const std::string& text);
     void ResolveAfterDots();
     void ResolveBeforeDots();
     void ResolveFunctions();
 
-    std::vector<CToken> tokens_;  // slot 0 unused
+    std::vector<CToken> tokens_;  // slot 0 unused, slot count + 1 the past-the-end token
     int count_ = 0;
 };
 

@@ -18,7 +18,7 @@
 
 #include <string>
 
-class CInstance;
+#include "world/InstanceClass.h"
 
 constexpr int kTargetSelf = -1;
 constexpr int kTargetOther = -2;
@@ -27,6 +27,19 @@ constexpr int kTargetOther = -2;
 constexpr int kPlayOnce = 0;
 constexpr int kPlayLooping = 1;
 constexpr int kPlayLoopingMidi = 2;  // looping for a MIDI file, once otherwise
+
+// Calls visit for every instance of the object in InstanceList, in list order up to the count
+// of the list now; an instance destroyed by an earlier visit is passed over. Stops at the first
+// visit that answers false, and then answers false.
+template <typename Visit> bool VisitInstancesOf(int object, Visit&& visit) {
+    int count = InstanceList.Count();
+    for (int i = 1; i <= count; ++i) {
+        CInstance* instance = InstanceList.Get(i);
+        if (instance && !instance->destroyed && instance->object == object && !visit(instance))
+            return false;
+    }
+    return true;
+}
 
 // Runs i's Destroy event (self = other = i, current_event "Destroy event"), then marks it
 // destroyed. Destroying an instance twice runs its event twice.
@@ -63,11 +76,8 @@ void GotoRoom(int n);
 void EndGame();
 void SetScore(int n);
 
-// Draws the frame at once, then waits the time (nothing for a negative one).
+// Draws the frame at once, then waits the time (no wait for a negative one).
 void Pause(int milliseconds);
-// What draws the frame for Pause; the room drawing installs it. nullptr: no frame is drawn.
-using FrameDrawer = void (*)();
-void SetFrameDrawer(FrameDrawer drawer);
 
 // Plays sound n (0 stops all sounds); "Trying to play non-existing sound: " + n when the
 // player has no such sound.
@@ -90,6 +100,3 @@ void DrawObjectImageTiled(CInstance* self, CInstance* other, int object_spec, do
 // The frame of an image of count subimages that self shows: image_index when >= 0, else
 // floor(image_position), taken into 0..count - 1 (negative positions wrap around).
 int FrameFor(const CInstance* self, int count);
-
-// Back to the state of a new game (no frame drawer).
-void ResetOperations();

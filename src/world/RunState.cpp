@@ -100,14 +100,6 @@ bool ButtonFires(int button, bool continuous) {
     return ValidButton(button) && Fires(RunState.button_state[size_t(button) - 1], continuous);
 }
 
-void SetTickSource(TickSource source) {
-    Hooks.tick_source = source;
-}
-
-int64_t CurrentTicks() {
-    return Hooks.tick_source ? Hooks.tick_source() : SteadyTicks();
-}
-
 void RequestGotoRoom(int n) {
     for (int i = 1; i <= InstanceList.Count(); ++i) InstanceList.Get(i)->MarkDestroyed();
     RunState.room_request = n;

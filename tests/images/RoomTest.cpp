@@ -100,7 +100,7 @@ TEST_F(RoomTest, Version320ReadsEveryFieldAndViewsInFileOrder) {
     EXPECT_EQ(room.views_used, 1);
     for (int v = 0; v < 4; ++v) {
         SCOPED_TRACE(v);
-        const RView& view = room.views[size_t(v)];
+        const RRoomView& view = room.views[size_t(v)];
         int base = 100 + 10 * v;
         EXPECT_EQ(view.view_visible, base + 0);
         EXPECT_EQ(view.view_l, base + 1);
@@ -141,7 +141,7 @@ TEST_F(RoomTest, Version300HasOneViewAndNoGradientOrTransition) {
     EXPECT_EQ(room.image_file, DataFolder + "sky.bmp");
     EXPECT_EQ(room.cell_size, 16);
     EXPECT_EQ(room.views_used, 1);
-    const RView& first = room.views[0];
+    const RRoomView& first = room.views[0];
     EXPECT_EQ(first.view_visible, 1);
     EXPECT_EQ(first.view_w, 10);
     EXPECT_EQ(first.view_h, 8);

@@ -137,7 +137,7 @@ TEST(RoomDisplayTest, RoomViewsAreScaledByTheCellSize) {
     room.views_used = 1;
     room.image_mode = 2;
     room.back_vspeed = -2;
-    room.views[2] = RView{1, 2, 3, 4, 5, 6, 7, 8, 9, 3};
+    room.views[2] = RRoomView{1, 2, 3, 4, 5, 6, 7, 8, 9, 3};
     room.views[0].view_visible = 0;
     room.views[3].view_w = 2000000000; // a damaged room: no overflow
     LoadRoomDisplayState(room, 10);

@@ -25,18 +25,17 @@ const int32_t kDefaultCheckFactor = 1;
 // File names made from object names keep at most this many characters of the name.
 const size_t kMaxBaseName = 40;
 
-// The BMP files of a dump: names chosen from the object names, unique without regard to case
-// (the folder may be on a file system that ignores case).
+// The BMP files of a dump, with names chosen from the object names.
 struct TImageFiles {
     std::vector<std::pair<std::string, const std::vector<uint8_t>*>> files;
-    std::set<std::string> taken; // lower case
-
-    bool Take(const std::string& name) {
-        std::string lower = name;
-        for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-        return taken.insert(lower).second;
-    }
+    // The names taken, in lower case: the folder may be on a file system that ignores case.
+    std::set<std::string> taken;
 };
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
 
 // Letters, digits, "-" and "_" of the object's name; nothing else may reach a file name.
 std::string SafeBaseName(const std::string& name, int index) {
@@ -49,18 +48,18 @@ std::string SafeBaseName(const std::string& name, int index) {
     return meaningful ? base : "object" + std::to_string(index);
 }
 
-// One name per subimage: base.bmp for a single one, base_0.bmp, base_1.bmp, ... for several.
+// One name per subimage: base.bmp for a single one, base_0.bmp, base_1.bmp, ... for several;
+// a base whose names are taken becomes base_2, base_3, ...
 std::vector<std::string> SubimageNames(TImageFiles& files, const std::string& base, size_t count) {
-    for (int attempt = 0;; ++attempt) {
-        std::string stem = attempt == 0 ? base : base + "_" + std::to_string(attempt + 1);
+    for (int attempt = 1;; ++attempt) {
+        std::string stem = attempt == 1 ? base : base + "_" + std::to_string(attempt);
         std::vector<std::string> names;
         for (size_t i = 0; i < count; ++i)
             names.push_back(count == 1 ? stem + ".bmp" : stem + "_" + std::to_string(i) + ".bmp");
-        TImageFiles trial = files;
-        bool free = std::all_of(names.begin(), names.end(),
-                                [&](const std::string& n) { return trial.Take(n); });
-        if (!free) continue;
-        files.taken = std::move(trial.taken);
+        std::set<std::string> taken = files.taken;
+        auto take = [&](const std::string& name) { return taken.insert(Lower(name)).second; };
+        if (!std::all_of(names.begin(), names.end(), take)) continue;
+        files.taken = std::move(taken);
         return names;
     }
 }
@@ -170,7 +169,7 @@ TJson DumpObject(const CObject& object, int index, const TObjectNames& names, TI
 
 // --- Rooms -------------------------------------------------------------------------------
 
-TJson DumpView(const RView& view, const RView& standard, const TObjectNames& names) {
+TJson DumpView(const RRoomView& view, const RRoomView& standard, const TObjectNames& names) {
     TJson json = TJson::object();
     auto field = [&](const char* key, int value, int default_value) {
         if (value != default_value) json[key] = value;

@@ -317,7 +317,7 @@ bool ReadObject(TReader& r, const TJson& json, const std::string& path, CObject&
 
 // --- Rooms -------------------------------------------------------------------------------
 
-bool ReadView(TReader& r, const TJson& json, const std::string& path, RView& view) {
+bool ReadView(TReader& r, const TJson& json, const std::string& path, RRoomView& view) {
     if (!CheckObject(r, json, path,
                      {"visible", "l", "t", "w", "h", "x", "y", "hborder", "vborder", "object"}))
         return false;
@@ -335,7 +335,7 @@ bool ReadView(TReader& r, const TJson& json, const std::string& path, RView& vie
 
 // A version-300 room stores only one view's size, one border and the followed object, and no
 // second colour, gradient or transition: fields it cannot hold are refused, not dropped.
-bool CheckOldRoom(TReader& r, const TJson& json, const std::string& path, RView& first) {
+bool CheckOldRoom(TReader& r, const TJson& json, const std::string& path, RRoomView& first) {
     for (const char* key : {"back_color2", "gradient_direction", "transition_kind",
                             "transition_time", "transition_steps"})
         if (Find(json, key))
@@ -373,29 +373,29 @@ bool ReadRoomViews(TReader& r, const TJson& json, const std::string& path, CRoom
     return true;
 }
 
+const std::initializer_list<const char*> kRoomFields = {"name",
+                                                        "version",
+                                                        "speed",
+                                                        "width",
+                                                        "height",
+                                                        "cell_size",
+                                                        "background_kind",
+                                                        "back_color",
+                                                        "back_color2",
+                                                        "gradient_direction",
+                                                        "image_file",
+                                                        "image_mode",
+                                                        "back_hspeed",
+                                                        "back_vspeed",
+                                                        "views_used",
+                                                        "views",
+                                                        "transition_kind",
+                                                        "transition_time",
+                                                        "transition_steps",
+                                                        "placements"};
+
 bool ReadRoom(TReader& r, const TJson& json, const std::string& path, CRoom& room) {
-    if (!CheckObject(r, json, path,
-                     {"name",
-                      "version",
-                      "speed",
-                      "width",
-                      "height",
-                      "cell_size",
-                      "background_kind",
-                      "back_color",
-                      "back_color2",
-                      "gradient_direction",
-                      "image_file",
-                      "image_mode",
-                      "back_hspeed",
-                      "back_vspeed",
-                      "views_used",
-                      "views",
-                      "transition_kind",
-                      "transition_time",
-                      "transition_steps",
-                      "placements"}))
-        return false;
+    if (!CheckObject(r, json, path, kRoomFields)) return false;
     ReadText(r, json, "name", path, room.name);
     ReadInt(r, json, "version", path, room.version);
     if (room.version != kRoomVersionOld && room.version != kRoomVersion)
@@ -462,10 +462,9 @@ void CollectNames(TReader& r, const TJson* objects) {
     std::vector<std::string> names;
     for (size_t i = 0; objects && i < objects->size(); ++i) {
         const TJson& object = (*objects)[i];
-        std::string name = CObject().name;
-        if (object.is_object() && Find(object, "name") && (*Find(object, "name")).is_string())
-            FromJsonText(object["name"].get<std::string>(), name);
-        names.push_back(name);
+        const TJson* name = object.is_object() ? Find(object, "name") : nullptr;
+        names.push_back(CObject().name);
+        if (name && name->is_string()) FromJsonText(name->get<std::string>(), names.back());
     }
     r.names = TObjectNames(std::move(names));
 }
@@ -541,7 +540,7 @@ bool PackGame(const std::string& json_path, const std::string& game_path, std::s
                      ExpectedCheckValue(check_factor, ObjectList.Count()));
     InitGameData();
     if (!stream.SaveToFile(game_path, &error)) {
-        error = game_path + ": " + (error.empty() ? "cannot be written" : error);
+        if (error.empty()) error = game_path + ": cannot be written";
         return false;
     }
     return true;
