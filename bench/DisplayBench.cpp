@@ -56,10 +56,14 @@ void SpriteFrame(benchmark::State& st, bool scaled) {
     ResetDisplay();
 }
 
-void BM_SpriteFrame(benchmark::State& st) { SpriteFrame(st, false); }
-void BM_ScaledSpriteFrame(benchmark::State& st) { SpriteFrame(st, true); }
+void BM_SpriteFrame(benchmark::State& st) {
+    SpriteFrame(st, false);
+}
+void BM_ScaledSpriteFrame(benchmark::State& st) {
+    SpriteFrame(st, true);
+}
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_SpriteFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScaledSpriteFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -27,11 +27,11 @@ namespace {
 
 struct Loop {
     const char* name;
-    int iterations;      // loop passes per run, reported as items
-    const char* code;    // game code
-    const char* lua;     // the same in Lua
-    const char* check;   // a variable of self and
-    double expected;     // its value after a run
+    int iterations;    // loop passes per run, reported as items
+    const char* code;  // game code
+    const char* lua;   // the same in Lua
+    const char* check; // a variable of self and
+    double expected;   // its value after a run
 };
 
 const Loop kLoops[] = {
@@ -140,10 +140,10 @@ void RunLua(benchmark::State& state, const Loop* loop) {
     for (const Loop& loop : kLoops) {
         benchmark::RegisterBenchmark((std::string("Script/") + loop.name + "/GameCode").c_str(),
                                      RunGameCode, &loop);
-        benchmark::RegisterBenchmark((std::string("Script/") + loop.name + "/Lua").c_str(),
-                                     RunLua, &loop);
+        benchmark::RegisterBenchmark((std::string("Script/") + loop.name + "/Lua").c_str(), RunLua,
+                                     &loop);
     }
     return true;
 }();
 
-}  // namespace
+} // namespace

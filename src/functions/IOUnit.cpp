@@ -2,9 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/Files.h"
@@ -85,9 +87,10 @@ bool ParseReal(const std::string& text, double& value) {
     double result = 0;
     auto [end, error] = std::from_chars(first, text.data() + text.size(), result);
     if (end != text.data() + text.size()) return false;
-    // Out of range: from_chars leaves the value; the text's own sign and size decide.
+    // Out of range: from_chars leaves the value; a negative exponent means an underflow.
     if (error == std::errc::result_out_of_range) {
-        bool tiny = text.find_first_of("123456789") > text.find_first_of("eE");
+        size_t e = text.find_first_of("eE");
+        bool tiny = e != std::string::npos && e + 1 < text.size() && text[e + 1] == '-';
         result = tiny ? 0.0 : HUGE_VAL;
         if (text[0] == '-') result = -result;
     }
@@ -147,7 +150,7 @@ bool ReadOldEntry(CTextReader& reader, RValueEntry& entry) {
 template <typename ReadOne> bool ReadEntries(std::FILE* file, CTextReader& reader, ReadOne read) {
     int32_t count = 0;
     if (!reader.ReadInt(count) || !reader.SkipLine() || !PlausibleCount(file, count)) return false;
-    std::vector<RValueEntry> entries(size_t(count));
+    std::vector<RValueEntry> entries(static_cast<size_t>(count));
     for (RValueEntry& entry : entries)
         if (!read(reader, entry)) return false;
     Store.entries = std::move(entries);

@@ -21,7 +21,9 @@ constexpr size_t kMaxTextLength = 8192;
 constexpr int kMaxFontPixels = 2000;
 constexpr int kHatchSize = 8;
 
-double Limit(double v) { return std::clamp(v, -kCoordinateLimit, kCoordinateLimit); }
+double Limit(double v) {
+    return std::clamp(v, -kCoordinateLimit, kCoordinateLimit);
+}
 
 TRect Normalized(const TRect& box) {
     return TRect{std::min(box.left, box.right), std::min(box.top, box.bottom),
@@ -32,9 +34,13 @@ TRect Inset(const TRect& r, int by) {
     return TRect{r.left + by, r.top + by, r.right - by, r.bottom - by};
 }
 
-int PenWidth(const TPen& pen) { return std::clamp(pen.width, 1, kMaxPenWidth); }
+int PenWidth(const TPen& pen) {
+    return std::clamp(pen.width, 1, kMaxPenWidth);
+}
 
-uint32_t PixelOf(int32_t color) { return ColorToPixel(color) & 0x00FFFFFFu; }
+uint32_t PixelOf(int32_t color) {
+    return ColorToPixel(color) & 0x00FFFFFFu;
+}
 
 void SetColor(cairo_t* cr, int32_t color) {
     uint32_t c = uint32_t(color);
@@ -45,13 +51,20 @@ void SetColor(cairo_t* cr, int32_t color) {
 // Whether pixel (x, y) of the 8 x 8 hatch pattern of a style is on a line.
 bool HatchPixel(int style, int x, int y) {
     switch (style) {
-    case bsHorizontal: return y == 0;
-    case bsVertical: return x == 0;
-    case bsCross: return x == 0 || y == 0;
-    case bsFDiagonal: return x == y;
-    case bsBDiagonal: return x + y == kHatchSize - 1;
-    case bsDiagCross: return x == y || x + y == kHatchSize - 1;
-    default: return false;
+    case bsHorizontal:
+        return y == 0;
+    case bsVertical:
+        return x == 0;
+    case bsCross:
+        return x == 0 || y == 0;
+    case bsFDiagonal:
+        return x == y;
+    case bsBDiagonal:
+        return x + y == kHatchSize - 1;
+    case bsDiagCross:
+        return x == y || x + y == kHatchSize - 1;
+    default:
+        return false;
     }
 }
 
@@ -152,8 +165,10 @@ bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double l, doubl
             continue;
         }
         double u = q[i] / p[i];
-        if (p[i] < 0) u0 = std::max(u0, u);
-        else u1 = std::min(u1, u);
+        if (p[i] < 0)
+            u0 = std::max(u0, u);
+        else
+            u1 = std::min(u1, u);
         if (u0 > u1) return false;
     }
     x2 = x1 + u1 * dx;
@@ -172,8 +187,8 @@ int64_t FloorDiv(__int128 a, __int128 b) {
 
 // A one-pixel line from (x1, y1) towards (x2, y2), the end point left out; only the steps
 // that fall inside the clip are visited.
-void PixelLine(TBitmap& bitmap, const TRect& clip, int64_t x1, int64_t y1, int64_t x2,
-               int64_t y2, uint32_t pixel) {
+void PixelLine(TBitmap& bitmap, const TRect& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
+               uint32_t pixel) {
     int64_t dx = x2 - x1, dy = y2 - y1;
     if (dx == 0 && dy == 0) return;
     bool along_x = std::llabs(dx) >= std::llabs(dy);
@@ -207,7 +222,7 @@ bool SameFont(const TFontDesc& a, const TFontDesc& b) {
            a.underline == b.underline && a.strikeout == b.strikeout;
 }
 
-}  // namespace
+} // namespace
 
 int FontPixelSize(int points) {
     if (points == 0) points = 10;
@@ -283,17 +298,22 @@ struct TCanvas::Impl {
 
     void ApplyFont(const TFontDesc& font) {
         PangoFontDescription* desc = pango_font_description_new();
-        std::string family = font.name.empty() ? std::string("sans-serif") : Cp1252ToUtf8(font.name);
+        std::string family =
+            font.name.empty() ? std::string("sans-serif") : Cp1252ToUtf8(font.name);
         // The family is set as a whole name: parsing "Times New Roman 10" would take "Roman"
         // for a style word.
         pango_font_description_set_family(desc, family.c_str());
-        pango_font_description_set_weight(desc, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-        pango_font_description_set_style(desc, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-        pango_font_description_set_absolute_size(desc, double(FontPixelSize(font.size)) * PANGO_SCALE);
+        pango_font_description_set_weight(desc,
+                                          font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+        pango_font_description_set_style(desc,
+                                         font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+        pango_font_description_set_absolute_size(desc,
+                                                 double(FontPixelSize(font.size)) * PANGO_SCALE);
         pango_layout_set_font_description(layout, desc);
         pango_font_description_free(desc);
         PangoAttrList* attrs = pango_attr_list_new();
-        if (font.underline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+        if (font.underline)
+            pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
         if (font.strikeout) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
         pango_layout_set_attributes(layout, attrs);
         pango_attr_list_unref(attrs);
@@ -321,7 +341,9 @@ struct TCanvas::Impl {
 TCanvas::TCanvas(TBitmap& target) : impl_(std::make_unique<Impl>(target)) {}
 TCanvas::~TCanvas() = default;
 
-bool TCanvas::Valid() const { return impl_->cr != nullptr; }
+bool TCanvas::Valid() const {
+    return impl_->cr != nullptr;
+}
 
 void TCanvas::SetClip(const TRect& rect) {
     if (!Valid()) return;
@@ -363,8 +385,8 @@ void TCanvas::Rectangle(const TRect& box, const TBrush& brush, const TPen& pen) 
                    [cr](const TRect& r, int) { RectanglePath(cr, r); });
 }
 
-void TCanvas::RoundRect(const TRect& box, int corner_width, int corner_height,
-                        const TBrush& brush, const TPen& pen) {
+void TCanvas::RoundRect(const TRect& box, int corner_width, int corner_height, const TBrush& brush,
+                        const TPen& pen) {
     if (!Valid()) return;
     impl_->Touch();
     TRect b = Normalized(box);
@@ -388,8 +410,7 @@ void TCanvas::Ellipse(const TRect& box, const TBrush& brush, const TPen& pen) {
     cairo_new_path(cr);
     EllipsePath(cr, b);
     FillWithBrush(cr, brush);
-    impl_->Outline(b, PenWidth(pen), pen.color,
-                   [cr](const TRect& r, int) { EllipsePath(cr, r); });
+    impl_->Outline(b, PenWidth(pen), pen.color, [cr](const TRect& r, int) { EllipsePath(cr, r); });
 }
 
 void TCanvas::Polygon(const std::vector<TPoint>& points, const TBrush& brush, const TPen& pen) {
@@ -422,9 +443,8 @@ void TCanvas::Line(int x1, int y1, int x2, int y2, const TPen& pen) {
     if (!Valid()) return;
     int width = PenWidth(pen);
     if (width == 1) {
-        impl_->Direct([&] {
-            PixelLine(impl_->target, impl_->clip, x1, y1, x2, y2, PixelOf(pen.color));
-        });
+        impl_->Direct(
+            [&] { PixelLine(impl_->target, impl_->clip, x1, y1, x2, y2, PixelOf(pen.color)); });
         return;
     }
     // Wide lines: round ends, through the pixel centres, cut to the clip widened by the pen.
@@ -456,8 +476,7 @@ void TCanvas::DrawBitmap(int x, int y, const TBitmap& bitmap) {
     impl_->Direct([&] { CopyPixels(impl_->target, d.left, d.top, bitmap, source); });
 }
 
-void TCanvas::Text(int x, int y, const std::string& text, const TFontDesc& font,
-                   int angle_tenths) {
+void TCanvas::Text(int x, int y, const std::string& text, const TFontDesc& font, int angle_tenths) {
     if (!Valid() || text.empty()) return;
     impl_->Touch();
     cairo_t* cr = impl_->cr;
@@ -485,4 +504,6 @@ int TCanvas::TextHeight(const std::string& text, const TFontDesc& font) {
 
 // fontconfig keeps a few blocks of its parsed configuration until the program ends without a
 // pointer to them; the leak checker of sanitized builds is told to leave those alone.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}

@@ -24,22 +24,22 @@
 enum TBrushStyle {
     bsHollow = 0,
     bsSolid = 1,
-    bsBDiagonal = 2,  // lines rising to the right
-    bsFDiagonal = 3,  // lines falling to the right
-    bsCross = 4,      // horizontal and vertical
+    bsBDiagonal = 2, // lines rising to the right
+    bsFDiagonal = 3, // lines falling to the right
+    bsCross = 4,     // horizontal and vertical
     bsDiagCross = 5,
     bsHorizontal = 6,
     bsVertical = 7,
 };
 
 struct TBrush {
-    int32_t color = 0xFFFFFF;  // game colour, red in the low byte
+    int32_t color = 0xFFFFFF; // game colour, red in the low byte
     int style = bsSolid;
 };
 
 struct TPen {
     int32_t color = 0;
-    int width = 1;  // widths below 1 draw 1 pixel wide
+    int width = 1; // widths below 1 draw 1 pixel wide
 };
 
 struct TPoint {

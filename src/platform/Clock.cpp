@@ -12,7 +12,7 @@ struct ClockState {
 };
 ClockState state;
 
-}  // namespace
+} // namespace
 
 int64_t ClockTicks() {
     if (state.virtual_time) return int64_t(std::floor(state.virtual_ms));
@@ -28,13 +28,19 @@ void ClockAdvance(double ms) {
     if (state.virtual_time && std::isfinite(ms) && ms > 0) state.virtual_ms += ms;
 }
 
-void UseRealClock() { state.virtual_time = false; }
+void UseRealClock() {
+    state.virtual_time = false;
+}
 
 void UseVirtualClock() {
     state.virtual_time = true;
     state.virtual_ms = 0;
 }
 
-bool VirtualClock() { return state.virtual_time; }
+bool VirtualClock() {
+    return state.virtual_time;
+}
 
-void ResetClock() { state = ClockState(); }
+void ResetClock() {
+    state = ClockState();
+}

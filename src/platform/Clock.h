@@ -14,7 +14,7 @@ void ClockSleep(int64_t ms);
 void ClockAdvance(double ms);
 
 void UseRealClock();
-void UseVirtualClock();  // ticks back to 0
+void UseVirtualClock(); // ticks back to 0
 bool VirtualClock();
 
 // For tests: the real clock, as at program start.

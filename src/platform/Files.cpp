@@ -204,6 +204,11 @@ bool DirectoryExists(const std::string& name) {
     return !name.empty() && ::stat(ResolvePath(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool FileExecutable(const std::string& name) {
+    std::string path = ResolvePath(name);
+    return IsRegularFile(path) && ::access(path.c_str(), X_OK) == 0;
+}
+
 int64_t FileSize(const std::string& name) {
     struct stat st;
     if (name.empty() || ::stat(ResolvePath(name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))

@@ -15,6 +15,8 @@
 std::string ResolvePath(const std::string& name);
 bool FileExists(const std::string& name);       // a regular file (after resolving)
 bool DirectoryExists(const std::string& name);  // a folder (after resolving)
+// A regular file that this process may run (after resolving).
+bool FileExecutable(const std::string& name);
 // The size in bytes of a regular file (after resolving); -1 when there is none.
 int64_t FileSize(const std::string& name);
 bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& out);

@@ -10,7 +10,7 @@ struct JoystickModule {
     bool headless = false;
     bool scripted = false;
     TJoystickState script;
-    bool subsystem = false;  // SDL's joystick subsystem started by us
+    bool subsystem = false; // SDL's joystick subsystem started by us
     SDL_Joystick* device = nullptr;
 };
 JoystickModule module;
@@ -34,7 +34,7 @@ bool OpenDevice() {
     return module.device != nullptr;
 }
 
-}  // namespace
+} // namespace
 
 bool ReadJoystick(TJoystickState& state) {
     if (module.scripted) {
@@ -61,7 +61,9 @@ void SetScriptedJoystick(int x, int y, int buttons) {
     module.script.buttons = buttons & 15;
 }
 
-void UseHeadlessJoystick(bool on) { module.headless = on; }
+void UseHeadlessJoystick(bool on) {
+    module.headless = on;
+}
 
 void ResetJoystick() {
     if (module.device) SDL_JoystickClose(module.device);

@@ -11,7 +11,7 @@ struct TJoystickState {
     int x = 32767;
     int y = 32767;
     int z = 32767;
-    int buttons = 0;  // bit 0 = button 1 ... bit 3 = button 4
+    int buttons = 0; // bit 0 = button 1 ... bit 3 = button 4
 };
 
 // False when no joystick answers.

@@ -25,7 +25,9 @@ bool ClipCopy(const TBitmap& dst, int& dx, int& dy, const TBitmap& src, TRect& s
     return true;
 }
 
-uint32_t* Row(TBitmap& b, int y) { return b.pixels.data() + size_t(y) * size_t(b.width); }
+uint32_t* Row(TBitmap& b, int y) {
+    return b.pixels.data() + size_t(y) * size_t(b.width);
+}
 const uint32_t* Row(const TBitmap& b, int y) {
     return b.pixels.data() + size_t(y) * size_t(b.width);
 }
@@ -37,7 +39,7 @@ void CopyRowKeyed(uint32_t* __restrict d, const uint32_t* __restrict s, int n, u
     }
 }
 
-}  // namespace
+} // namespace
 
 void NormalizePixels(TBitmap& bitmap) {
     for (uint32_t& p : bitmap.pixels) p &= 0x00FFFFFFu;
@@ -78,18 +80,29 @@ void StretchPixels(TBitmap& dst, const TRect& dest, const TBitmap& src, const TR
     const int64_t xstep = (sw << 32) / dw, ystep = (sh << 32) / dh;
     const int64_t x0 = xstep / 2 + xstep * (d.left - dest.left);
     int64_t fy = ystep / 2 + ystep * (d.top - dest.top);
+    const bool inside = Intersect(source, BitmapRect(src)) == source;
     for (int y = d.top; y < d.bottom; ++y, fy += ystep) {
         int sy = source.top + int(fy >> 32);
         if (sy < 0 || sy >= src.height) continue;
-        const uint32_t* srow = Row(src, sy);
+        const uint32_t* srow = Row(src, sy) + source.left;
         uint32_t* drow = Row(dst, y);
         int64_t fx = x0;
-        for (int x = d.left; x < d.right; ++x, fx += xstep) {
-            int sx = source.left + int(fx >> 32);
-            if (sx < 0 || sx >= src.width) continue;
-            uint32_t p = srow[sx];
-            if (key && p == *key) continue;
-            drow[x] = p;
+        if (inside && key) {
+            const uint32_t k = *key;
+            for (int x = d.left; x < d.right; ++x, fx += xstep) {
+                uint32_t p = srow[fx >> 32];
+                drow[x] = p != k ? p : drow[x];
+            }
+        } else if (inside) {
+            for (int x = d.left; x < d.right; ++x, fx += xstep) drow[x] = srow[fx >> 32];
+        } else {
+            for (int x = d.left; x < d.right; ++x, fx += xstep) {
+                int sx = source.left + int(fx >> 32);
+                if (sx < 0 || sx >= src.width) continue;
+                uint32_t p = srow[sx - source.left];
+                if (key && p == *key) continue;
+                drow[x] = p;
+            }
         }
     }
 }

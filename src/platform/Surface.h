@@ -31,7 +31,9 @@ inline TRect Intersect(const TRect& a, const TRect& b) {
     return TRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
                  std::min(a.bottom, b.bottom)};
 }
-inline TRect BitmapRect(const TBitmap& b) { return TRect{0, 0, b.width, b.height}; }
+inline TRect BitmapRect(const TBitmap& b) {
+    return TRect{0, 0, b.width, b.height};
+}
 
 // The low 24 bits of every pixel; the top byte cleared.
 void NormalizePixels(TBitmap& bitmap);

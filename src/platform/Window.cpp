@@ -11,7 +11,7 @@
 
 struct TGameWindow {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;  // none when headless
+    SDL_Renderer* renderer = nullptr; // none when headless
     SDL_Texture* frame_texture = nullptr;
     SDL_Texture* screen_texture = nullptr;
     int frame_texture_w = 0, frame_texture_h = 0;
@@ -212,22 +212,31 @@ bool ApplyWindowed(SDL_Window* window, int width, int height) {
 
 int MouseButton(Uint8 button) {
     switch (button) {
-    case SDL_BUTTON_LEFT: return 1;
-    case SDL_BUTTON_RIGHT: return 2;
-    case SDL_BUTTON_MIDDLE: return 3;
-    default: return 0;
+    case SDL_BUTTON_LEFT:
+        return 1;
+    case SDL_BUTTON_RIGHT:
+        return 2;
+    case SDL_BUTTON_MIDDLE:
+        return 3;
+    default:
+        return 0;
     }
 }
 
 // The keys whose characters the platform types as control characters.
 int ControlCharacter(SDL_Keycode key) {
     switch (key) {
-    case SDLK_BACKSPACE: return 8;
-    case SDLK_TAB: return 9;
+    case SDLK_BACKSPACE:
+        return 8;
+    case SDLK_TAB:
+        return 9;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return 13;
-    case SDLK_ESCAPE: return 27;
-    default: return 0;
+    case SDLK_KP_ENTER:
+        return 13;
+    case SDLK_ESCAPE:
+        return 27;
+    default:
+        return 0;
     }
 }
 
@@ -244,9 +253,14 @@ void KeyEvent(TWindowEvents& events, const SDL_KeyboardEvent& key, bool down) {
 
 void WindowEvent(TWindowEvents& events, const SDL_WindowEvent& w) {
     switch (w.event) {
-    case SDL_WINDOWEVENT_CLOSE: events.CloseQuery(); break;
-    case SDL_WINDOWEVENT_EXPOSED: events.Paint(); break;
-    default: break;
+    case SDL_WINDOWEVENT_CLOSE:
+        events.CloseQuery();
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        events.Paint();
+        break;
+    default:
+        break;
     }
 }
 
@@ -259,8 +273,12 @@ void Dispatch(const SDL_Event& e) {
     if (!module.game || !module.game->events) return;
     TWindowEvents& events = *module.game->events;
     switch (e.type) {
-    case SDL_KEYDOWN: KeyEvent(events, e.key, true); break;
-    case SDL_KEYUP: KeyEvent(events, e.key, false); break;
+    case SDL_KEYDOWN:
+        KeyEvent(events, e.key, true);
+        break;
+    case SDL_KEYUP:
+        KeyEvent(events, e.key, false);
+        break;
     case SDL_TEXTINPUT:
         for (char c : Utf8ToCp1252(e.text.text)) events.KeyPress((unsigned char)c);
         break;
@@ -270,15 +288,22 @@ void Dispatch(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
         if (int b = MouseButton(e.button.button)) events.MouseUp(b);
         break;
-    case SDL_WINDOWEVENT: WindowEvent(events, e.window); break;
-    default: break;
+    case SDL_WINDOWEVENT:
+        WindowEvent(events, e.window);
+        break;
+    default:
+        break;
     }
 }
 
-}  // namespace
+} // namespace
 
-void UseHeadlessVideo(bool on) { module.headless = on; }
-bool HeadlessVideo() { return module.headless; }
+void UseHeadlessVideo(bool on) {
+    module.headless = on;
+}
+bool HeadlessVideo() {
+    return module.headless;
+}
 
 bool CreateGameWindow(TWindowEvents* events) {
     DestroyGameWindow();
@@ -329,7 +354,9 @@ void DestroyGameWindow() {
     module.headless = headless;
 }
 
-TGameWindow* GameWindow() { return module.game; }
+TGameWindow* GameWindow() {
+    return module.game;
+}
 
 bool IsActiveWindow(const TGameWindow* window) {
     if (!window || window != module.game) return false;
@@ -355,11 +382,21 @@ void HideGameWindow() {
     if (module.game) SDL_HideWindow(module.game->window);
 }
 
-int ClientWidth() { return module.screen.width; }
-int ClientHeight() { return module.screen.height; }
-int ModeWidth() { return module.mode_width; }
-int ModeHeight() { return module.mode_height; }
-bool ModeEmulated() { return module.mode_emulated; }
+int ClientWidth() {
+    return module.screen.width;
+}
+int ClientHeight() {
+    return module.screen.height;
+}
+int ModeWidth() {
+    return module.mode_width;
+}
+int ModeHeight() {
+    return module.mode_height;
+}
+bool ModeEmulated() {
+    return module.mode_emulated;
+}
 
 void ClearScreen() {
     ScreenModel& s = module.screen;
@@ -403,7 +440,9 @@ TBitmap ReadScreen() {
     return s.materialized ? s.pixels : Materialized(s);
 }
 
-bool ScreenLost() { return module.lost; }
+bool ScreenLost() {
+    return module.lost;
+}
 
 bool RestoreScreen() {
     TGameWindow* g = module.game;
@@ -497,13 +536,15 @@ void PumpEvents() {
 
 namespace {
 
-Uint32 WindowId() { return module.game ? SDL_GetWindowID(module.game->window) : 0; }
+Uint32 WindowId() {
+    return module.game ? SDL_GetWindowID(module.game->window) : 0;
+}
 
 void Post(SDL_Event& e) {
     if (module.video_started) SDL_PushEvent(&e);
 }
 
-}  // namespace
+} // namespace
 
 void PostKeyEvent(const std::string& key_name, bool down) {
     SDL_Event e{};
@@ -529,8 +570,9 @@ void PostMouseButton(int button, bool down) {
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     e.button.windowID = WindowId();
     e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.button = Uint8(button == 1 ? SDL_BUTTON_LEFT : button == 2 ? SDL_BUTTON_RIGHT
-                                                                         : SDL_BUTTON_MIDDLE);
+    e.button.button = Uint8(button == 1   ? SDL_BUTTON_LEFT
+                            : button == 2 ? SDL_BUTTON_RIGHT
+                                          : SDL_BUTTON_MIDDLE);
     Post(e);
 }
 

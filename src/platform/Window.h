@@ -37,10 +37,10 @@ enum class TCursorKind { Normal, None, Wait };
 
 struct TWindowLayout {
     bool fullscreen = false;
-    bool exclusive = false;  // full screen in a display mode of its own
-    int client_width = 128;  // windowed
+    bool exclusive = false; // full screen in a display mode of its own
+    int client_width = 128; // windowed
     int client_height = 128;
-    int mode_width = 800;  // exclusive
+    int mode_width = 800; // exclusive
     int mode_height = 600;
     int depth = 16;
 };
@@ -54,7 +54,7 @@ bool HeadlessVideo();
 // video cannot be had.
 bool CreateGameWindow(TWindowEvents* events);
 void DestroyGameWindow();
-TGameWindow* GameWindow();  // nullptr without a window
+TGameWindow* GameWindow(); // nullptr without a window
 bool IsActiveWindow(const TGameWindow* window);
 
 // Windowed: single border, the given client area, centred on the screen. Full screen: no
@@ -89,7 +89,7 @@ void SimulateDeviceReset();
 // Waits for the start of the display's next refresh (headless: returns at once).
 void WaitForVerticalBlank();
 
-void SetWindowCaption(const std::string& text);  // 8-bit
+void SetWindowCaption(const std::string& text); // 8-bit
 void SetWindowCursor(TCursorKind cursor);
 
 // The mouse in client coordinates (outside the window too).

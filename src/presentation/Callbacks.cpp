@@ -21,10 +21,14 @@ AsyncKeys async_keys;
 // The virtual-key codes of the mouse buttons 1 left, 2 right, 3 middle.
 int ButtonKey(int button) {
     switch (button) {
-    case 1: return 1;
-    case 2: return 2;
-    case 3: return 4;
-    default: return 0;
+    case 1:
+        return 1;
+    case 2:
+        return 2;
+    case 3:
+        return 4;
+    default:
+        return 0;
     }
 }
 
@@ -38,7 +42,7 @@ void NoteUp(int key) {
     if (key > 0 && key < kKeyCount) async_keys.down[size_t(key)] = false;
 }
 
-}  // namespace
+} // namespace
 
 void TCallbacks::KeyDown(int key, int side_key) {
     NoteDown(key);
@@ -52,7 +56,9 @@ void TCallbacks::KeyUp(int key, int side_key) {
     InputKeyUp(key);
 }
 
-void TCallbacks::KeyPress(unsigned char character) { InputChar(character); }
+void TCallbacks::KeyPress(unsigned char character) {
+    InputChar(character);
+}
 
 void TCallbacks::MouseDown(int button) {
     NoteDown(ButtonKey(button));
@@ -64,9 +70,13 @@ void TCallbacks::MouseUp(int button) {
     InputMouseUp(button);
 }
 
-void TCallbacks::CloseQuery() { InputCloseBox(); }
+void TCallbacks::CloseQuery() {
+    InputCloseBox();
+}
 
-void TCallbacks::Paint() { Present(0, 0, 0); }
+void TCallbacks::Paint() {
+    Present(0, 0, 0);
+}
 
 bool AsyncKeyState(int key) {
     if (key <= 0 || key >= kKeyCount) return false;
@@ -75,8 +85,12 @@ bool AsyncKeyState(int key) {
     return state;
 }
 
-void ScriptKeyDown(int code) { Callbacks.KeyDown(code, 0); }
-void ScriptKeyUp(int code) { Callbacks.KeyUp(code, 0); }
+void ScriptKeyDown(int code) {
+    Callbacks.KeyDown(code, 0);
+}
+void ScriptKeyUp(int code) {
+    Callbacks.KeyUp(code, 0);
+}
 
 void ScriptKey(int code) {
     ScriptKeyDown(code);
@@ -87,10 +101,22 @@ void ScriptChars(const std::string& utf8) {
     for (char c : Utf8ToCp1252(utf8)) Callbacks.KeyPress((unsigned char)c);
 }
 
-void ScriptMouseMove(int x, int y) { SetScriptedMousePosition(x, y); }
-void ScriptMouseDown(int button) { Callbacks.MouseDown(button); }
-void ScriptMouseUp(int button) { Callbacks.MouseUp(button); }
-void ScriptClose() { Callbacks.CloseQuery(); }
-void ScriptJoystick(int x, int y, int buttons) { SetScriptedJoystick(x, y, buttons); }
+void ScriptMouseMove(int x, int y) {
+    SetScriptedMousePosition(x, y);
+}
+void ScriptMouseDown(int button) {
+    Callbacks.MouseDown(button);
+}
+void ScriptMouseUp(int button) {
+    Callbacks.MouseUp(button);
+}
+void ScriptClose() {
+    Callbacks.CloseQuery();
+}
+void ScriptJoystick(int x, int y, int buttons) {
+    SetScriptedJoystick(x, y, buttons);
+}
 
-void ResetCallbacks() { async_keys = AsyncKeys(); }
+void ResetCallbacks() {
+    async_keys = AsyncKeys();
+}

@@ -30,10 +30,10 @@ bool AsyncKeyState(int key);
 // Scripted input, through the same handlers as the window's events.
 void ScriptKeyDown(int code);
 void ScriptKeyUp(int code);
-void ScriptKey(int code);  // down, then up
+void ScriptKey(int code); // down, then up
 // One typed character per character of the text (UTF-8, as a script file holds it).
 void ScriptChars(const std::string& utf8);
-void ScriptMouseMove(int x, int y);  // client coordinates
+void ScriptMouseMove(int x, int y); // client coordinates
 void ScriptMouseDown(int button);
 void ScriptMouseUp(int button);
 void ScriptClose();

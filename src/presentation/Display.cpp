@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "platform/Clock.h"
+#include "platform/Joystick.h"
 #include "platform/Png.h"
 #include "presentation/Callbacks.h"
 #include "resources/ImageClass.h"
@@ -31,6 +32,13 @@ constexpr uint32_t kBlack = 0;
 constexpr int32_t kWhiteColor = 0xFFFFFF;
 constexpr int32_t kGrayColor = 0x808080;
 
+// The display modes of exclusive mode by the resolution setting; any other value is 800 x 600.
+struct ExclusiveMode {
+    int resolution, width, height;
+};
+constexpr ExclusiveMode kExclusiveModes[] = {
+    {1280, 1280, 1024}, {1024, 1024, 768}, {640, 640, 480}, {320, 320, 240}};
+
 struct TDisplayState {
     bool open = false;
     bool exclusive = false;
@@ -38,9 +46,9 @@ struct TDisplayState {
     bool scale = false;
     int resolution = 800;
     int depth = 16;
-    int width = 16;  // W x H
+    int width = 16; // W x H
     int height = 16;
-    TRect display;  // DL, DT, DL + DW, DT + DH
+    TRect display; // DL, DT, DL + DW, DT + DH
     bool lost = false;
     bool has_back_buffer = false;
     TBitmap back_buffer;
@@ -58,7 +66,9 @@ struct TDisplayState {
 };
 TDisplayState state;
 
-int Clamp(int64_t v) { return int(std::clamp(v, -kCoordinateLimit, kCoordinateLimit)); }
+int Clamp(int64_t v) {
+    return int(std::clamp(v, -kCoordinateLimit, kCoordinateLimit));
+}
 
 int Nearest(double v) {
     if (!std::isfinite(v)) return 0;
@@ -67,8 +77,12 @@ int Nearest(double v) {
 }
 
 // Room coordinates -> back buffer coordinates of the selected view.
-int ToBufferX(int64_t x) { return Clamp(x - state.offset_x); }
-int ToBufferY(int64_t y) { return Clamp(y - state.offset_y); }
+int ToBufferX(int64_t x) {
+    return Clamp(x - state.offset_x);
+}
+int ToBufferY(int64_t y) {
+    return Clamp(y - state.offset_y);
+}
 TRect ToBuffer(int x1, int y1, int x2, int y2) {
     return TRect{ToBufferX(x1), ToBufferY(y1), ToBufferX(x2), ToBufferY(y2)};
 }
@@ -154,16 +168,21 @@ void KeepPresented() {
     if (!state.keep_presented) return;
     state.presented.width = state.back_buffer.width;
     state.presented.height = state.back_buffer.height;
-    state.presented.pixels.assign(state.back_buffer.pixels.begin(),
-                                  state.back_buffer.pixels.end());
+    state.presented.pixels.assign(state.back_buffer.pixels.begin(), state.back_buffer.pixels.end());
     state.has_presented = true;
 }
 
 // X/n of the transition table: X x k / n to the nearest integer.
-int Part(int x, int k, int n) { return Nearest(double(int64_t(x) * k) / n); }
+int Part(int x, int k, int n) {
+    return Nearest(double(int64_t(x) * k) / n);
+}
 
-TRect Columns(int from, int to, int height) { return TRect{from, 0, to, height}; }
-TRect Rows(int from, int to, int width) { return TRect{0, from, width, to}; }
+TRect Columns(int from, int to, int height) {
+    return TRect{from, 0, to, height};
+}
+TRect Rows(int from, int to, int width) {
+    return TRect{0, from, width, to};
+}
 
 void Transition(int kind, int time, int steps) {
     int n = std::min(steps, kMaxTransitionSteps);
@@ -175,8 +194,7 @@ void Transition(int kind, int time, int steps) {
         if (draws) {
             TTransitionStep step =
                 TransitionStep(kind, s, n, state.width, state.height, state.display);
-            if (step.moves)
-                NoteResult(MoveOnScreen(step.move_source, step.move_dx, step.move_dy));
+            if (step.moves) NoteResult(MoveOnScreen(step.move_source, step.move_dx, step.move_dy));
             if (!state.lost) NoteResult(BlitToScreen(state.back_buffer, step.source, step.dest));
             if (state.lost) return;
         }
@@ -186,7 +204,9 @@ void Transition(int kind, int time, int steps) {
 
 // --- sprites -------------------------------------------------------------------------------
 
-int FrameColumns(int width, int count) { return std::clamp(kFrameRowWidth / width, 1, count); }
+int FrameColumns(int width, int count) {
+    return std::clamp(kFrameRowWidth / width, 1, count);
+}
 
 // The colour key of a transparent sprite, as a pixel of its surface.
 uint32_t SpriteKey(const RSprite& sprite) {
@@ -291,8 +311,8 @@ void DrawBevel(TCanvas& canvas, TRect r, bool pressed) {
 }
 
 TRect NormalizedBox(const TRect& r) {
-    return TRect{std::min(r.left, r.right), std::min(r.top, r.bottom),
-                 std::max(r.left, r.right), std::max(r.top, r.bottom)};
+    return TRect{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                 std::max(r.top, r.bottom)};
 }
 
 // The text angle as tenths of a degree.
@@ -321,19 +341,35 @@ const RView& ViewUnderMouse(int mx, int my) {
     return state.views[1];
 }
 
-}  // namespace
+// The mouse in room coordinates of the view under it.
+TPoint MouseInRoom() {
+    int mx = 0, my = 0;
+    MouseInBuffer(mx, my);
+    const RView& v = ViewUnderMouse(mx, my);
+    return TPoint{Clamp(int64_t(mx) + v.view_x - v.port.left),
+                  Clamp(int64_t(my) + v.view_y - v.port.top)};
+}
 
-void ResetDrawingState() { DrawingState = RDrawingState(); }
+} // namespace
+
+void ResetDrawingState() {
+    DrawingState = RDrawingState();
+}
 
 // --- lifetime ------------------------------------------------------------------------------
 
+void UseHeadlessDisplay(bool on) {
+    UseHeadlessVideo(on);
+    UseHeadlessJoystick(on);
+}
+
 void ExclusiveModeSize(int resolution, int& width, int& height) {
-    switch (resolution) {
-    case 1280: width = 1280, height = 1024; break;
-    case 1024: width = 1024, height = 768; break;
-    case 640: width = 640, height = 480; break;
-    case 320: width = 320, height = 240; break;
-    default: width = 800, height = 600; break;
+    width = 800;
+    height = 600;
+    for (const ExclusiveMode& m : kExclusiveModes) {
+        if (m.resolution != resolution) continue;
+        width = m.width;
+        height = m.height;
     }
 }
 
@@ -375,7 +411,9 @@ void CloseDisplay() {
     state.open = false;
 }
 
-bool DisplayOpen() { return state.open; }
+bool DisplayOpen() {
+    return state.open;
+}
 
 void ResizeBackBuffer(int width, int height) {
     if (!state.open) return;
@@ -403,27 +441,39 @@ void SetFullScreen(bool full) {
     Present(0, 0, 0);
 }
 
-bool IsFullScreen() { return state.fullscreen; }
+bool IsFullScreen() {
+    return state.fullscreen;
+}
 
-TGameWindow* GetWindow() { return state.open ? GameWindow() : nullptr; }
+TGameWindow* GetWindow() {
+    return state.open ? GameWindow() : nullptr;
+}
 
-bool IsDisplayActive() { return IsActiveWindow(GetWindow()); }
+bool IsDisplayActive() {
+    return IsActiveWindow(GetWindow());
+}
 
-void SetCursor(TCursorKind cursor) { SetWindowCursor(cursor); }
+void SetCursor(TCursorKind cursor) {
+    SetWindowCursor(cursor);
+}
 
 void SetCaption(const std::string& text) {
     state.caption = text;
     SetWindowCaption(text);
 }
 
-const std::string& Caption() { return state.caption; }
+const std::string& Caption() {
+    return state.caption;
+}
 
 void ClearInputStates() {
     RunState.key_state.fill(0);
     RunState.button_state.fill(0);
 }
 
-void ProcessMessages() { PumpEvents(); }
+void ProcessMessages() {
+    PumpEvents();
+}
 
 // --- views ---------------------------------------------------------------------------------
 
@@ -455,20 +505,15 @@ const RView& View(int i) {
     return state.views[size_t(i)];
 }
 
-int SelectedView() { return state.current_view; }
-
-int MouseX() {
-    int mx = 0, my = 0;
-    MouseInBuffer(mx, my);
-    const RView& v = ViewUnderMouse(mx, my);
-    return Clamp(int64_t(mx) + v.view_x - v.port.left);
+int SelectedView() {
+    return state.current_view;
 }
 
+int MouseX() {
+    return MouseInRoom().x;
+}
 int MouseY() {
-    int mx = 0, my = 0;
-    MouseInBuffer(mx, my);
-    const RView& v = ViewUnderMouse(mx, my);
-    return Clamp(int64_t(my) + v.view_y - v.port.top);
+    return MouseInRoom().y;
 }
 
 // --- frames --------------------------------------------------------------------------------
@@ -580,7 +625,8 @@ TTransitionStep TransitionStep(int kind, int s, int n, int width, int height,
         t.dest = rows_on_screen(DT + DH - strip, DT + DH);
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return t;
 }
@@ -622,7 +668,9 @@ void DiscardSurfaces() {
     }
 }
 
-int SpriteCount() { return int(state.sprites.size()); }
+int SpriteCount() {
+    return int(state.sprites.size());
+}
 
 const RSprite* Sprite(int number) {
     if (number < 0 || number >= int(state.sprites.size())) return nullptr;
@@ -708,8 +756,8 @@ void DrawRectangle(int x1, int y1, int x2, int y2) {
 
 void DrawRoundRect(int x1, int y1, int x2, int y2, int corner_width, int corner_height) {
     if (TCanvas* canvas = Canvas())
-        canvas->RoundRect(ToBuffer(x1, y1, x2, y2), corner_width, corner_height,
-                          DrawingState.brush, DrawingState.pen);
+        canvas->RoundRect(ToBuffer(x1, y1, x2, y2), corner_width, corner_height, DrawingState.brush,
+                          DrawingState.pen);
 }
 
 void DrawButton(int x1, int y1, int x2, int y2, bool pressed) {
@@ -765,7 +813,9 @@ int TextHeight(const std::string& text) {
 
 // --- inspection ----------------------------------------------------------------------------
 
-const TBitmap& BackBuffer() { return state.back_buffer; }
+const TBitmap& BackBuffer() {
+    return state.back_buffer;
+}
 
 int32_t BackBufferColor(int x, int y) {
     const TBitmap& b = state.back_buffer;
@@ -773,9 +823,13 @@ int32_t BackBufferColor(int x, int y) {
     return PixelToColor(b.At(x, y) & 0x00FFFFFFu);
 }
 
-TRect DisplayRect() { return state.display; }
+TRect DisplayRect() {
+    return state.display;
+}
 
-bool DisplayLost() { return state.lost; }
+bool DisplayLost() {
+    return state.lost;
+}
 
 void KeepPresentedFrames(bool keep) {
     state.keep_presented = keep;

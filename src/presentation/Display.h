@@ -27,25 +27,25 @@
 
 class CImage;
 
-constexpr int kDisplayViewCount = 33;  // views 0..32
-constexpr int kFrameRowWidth = 640;    // sprite frames are laid out in rows at most this wide
+constexpr int kDisplayViewCount = 33; // views 0..32
+constexpr int kFrameRowWidth = 640;   // sprite frames are laid out in rows at most this wide
 
 struct RView {
     bool enabled = false;
-    TRect port;      // on the back buffer
-    int view_x = 0;  // the room position shown at the port's top-left corner
+    TRect port;     // on the back buffer
+    int view_x = 0; // the room position shown at the port's top-left corner
     int view_y = 0;
 };
 
 struct RSprite {
-    int count = 0;  // frames; 0 = empty sprite
+    int count = 0; // frames; 0 = empty sprite
     int columns = 1;
-    int width = 0;  // one frame
+    int width = 0; // one frame
     int height = 0;
     bool transparent = false;
     bool is_bitmap = false;
     TBitmap bitmap;                // a bitmap sprite's own copy
-    const CImage* image = nullptr;  // an image sprite's image
+    const CImage* image = nullptr; // an image sprite's image
     TBitmap surface;               // the frames in a grid; empty when not built
     uint32_t key = 0;              // colour key (pixel) of a transparent sprite
     bool built = false;
@@ -58,11 +58,11 @@ constexpr int kAlignRight = 2;
 
 // What the shape and text primitives draw with; set by the drawing functions.
 struct RDrawingState {
-    TBrush brush;    // white, solid
-    TPen pen;        // black, 1 pixel
-    TFontDesc font;  // "Times New Roman", 10 points, black, regular
+    TBrush brush;   // white, solid
+    TPen pen;       // black, 1 pixel
+    TFontDesc font; // "Times New Roman", 10 points, black, regular
     int align = kAlignLeft;
-    double angle = 0;  // radians, counter-clockwise
+    double angle = 0; // radians, counter-clockwise
 };
 
 extern RDrawingState DrawingState;
@@ -71,6 +71,10 @@ extern RDrawingState DrawingState;
 void ResetDrawingState();
 
 // --- Lifetime ------------------------------------------------------------------------------
+
+// Headless runs: SDL's dummy video driver (the back buffer and the screen are still drawn and
+// can be read), no joystick device; the clock is the caller's (platform/Clock.h).
+void UseHeadlessDisplay(bool on);
 
 // Opens the window and the back buffer (cleared to black), with an empty sprite list. Exclusive
 // implies full screen; resolution names the display mode by its width (1280, 1024, 640, 320;
@@ -85,7 +89,7 @@ void ResizeBackBuffer(int width, int height);
 void SetFullScreen(bool full);
 bool IsFullScreen();
 TGameWindow* GetWindow();
-bool IsDisplayActive();  // the display's window is the active window
+bool IsDisplayActive(); // the display's window is the active window
 void SetCursor(TCursorKind cursor);
 void SetCaption(const std::string& text);
 const std::string& Caption();
@@ -102,7 +106,7 @@ void ExclusiveModeSize(int resolution, int& width, int& height);
 void SetView(int i, int port_x, int port_y, int width, int height, int view_x, int view_y);
 void DisableView(int i);
 void SelectView(int i);
-const RView& View(int i);  // 0..32; any other number gives view 0
+const RView& View(int i); // 0..32; any other number gives view 0
 int SelectedView();
 // The mouse in room coordinates, through the highest enabled view under it (view 1 when none).
 int MouseX();
@@ -126,8 +130,7 @@ struct TTransitionStep {
     int move_dy = 0;
 };
 // Step s (0..n-1) of kind 1..13 for a W x H back buffer shown in the display rectangle.
-TTransitionStep TransitionStep(int kind, int s, int n, int width, int height,
-                               const TRect& display);
+TTransitionStep TransitionStep(int kind, int s, int n, int width, int height, const TRect& display);
 
 // --- Sprites -------------------------------------------------------------------------------
 
@@ -138,7 +141,7 @@ void SetBitmapSprite(int number, const TBitmap* bitmap, bool transparent);
 int AddImageSprite(const CImage* image, bool transparent);
 void DiscardSurfaces();
 int SpriteCount();
-const RSprite* Sprite(int number);  // nullptr outside the list
+const RSprite* Sprite(int number); // nullptr outside the list
 void DrawSprite(int x, int y, int number, int frame);
 void DrawSpriteScaled(int x, int y, int number, double scale, int frame);
 
@@ -163,7 +166,7 @@ int TextHeight(const std::string& text);
 const TBitmap& BackBuffer();
 // The pixel of the back buffer at (x, y) as a game colour; -1 outside.
 int32_t BackBufferColor(int x, int y);
-TRect DisplayRect();  // DL, DT, DL + DW, DT + DH
+TRect DisplayRect(); // DL, DT, DL + DW, DT + DH
 bool DisplayLost();
 // Keep a copy of every presented frame (for a screenshot at the end of a run).
 void KeepPresentedFrames(bool keep);

@@ -47,7 +47,9 @@ struct TArea {
     int64_t bottom = 0;
 };
 
-int64_t Limit(int64_t v) { return std::clamp(v, -kLengthLimit, kLengthLimit); }
+int64_t Limit(int64_t v) {
+    return std::clamp(v, -kLengthLimit, kLengthLimit);
+}
 
 // nearest(v) as a whole number within the length limit; not a number gives 0.
 int64_t NearestLength(double v) {
@@ -56,12 +58,20 @@ int64_t NearestLength(double v) {
     return int64_t(std::clamp(r, -double(kLengthLimit), double(kLengthLimit)));
 }
 
-int64_t RoomPixelWidth() { return Limit(int64_t(RunState.room_width) * RunState.cellsize); }
-int64_t RoomPixelHeight() { return Limit(int64_t(RunState.room_height) * RunState.cellsize); }
+int64_t RoomPixelWidth() {
+    return Limit(int64_t(RunState.room_width) * RunState.cellsize);
+}
+int64_t RoomPixelHeight() {
+    return Limit(int64_t(RunState.room_height) * RunState.cellsize);
+}
 
-int ToInt(int64_t v) { return int(Limit(v)); }
+int ToInt(int64_t v) {
+    return int(Limit(v));
+}
 
-const CRoom* CurrentRoom() { return RoomList.Get(RunState.room); }
+const CRoom* CurrentRoom() {
+    return RoomList.Get(RunState.room);
+}
 
 // --- set-up --------------------------------------------------------------------------------
 
@@ -71,7 +81,7 @@ TBitmap Stretched(const TBitmap& picture, int64_t width, int64_t height) {
     if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide ||
         width * height > kMaxPicturePixels)
         return TBitmap();
-    TBitmap bitmap(int(width), int(height));
+    TBitmap bitmap{static_cast<int>(width), static_cast<int>(height)};
     StretchPixels(bitmap, BitmapRect(bitmap), picture, BitmapRect(picture));
     return bitmap;
 }
@@ -85,16 +95,14 @@ void PreparePicture(const CRoom& room, int cellsize) {
     if (room.background_kind != 1) return;
     std::optional<TBitmap> picture = LoadPicture(room.image_file);
     if (!picture || picture->Empty()) return;
-    TBitmap bitmap = room.image_mode == 1
-                         ? Stretched(*picture, int64_t(room.width) * cellsize,
-                                     int64_t(room.height) * cellsize)
-                         : std::move(*picture);
+    TBitmap bitmap = room.image_mode == 1 ? Stretched(*picture, int64_t(room.width) * cellsize,
+                                                      int64_t(room.height) * cellsize)
+                                          : std::move(*picture);
     if (bitmap.Empty()) return;
     NormalizePixels(bitmap);
     RoomDisplay.picture_width = bitmap.width;
     RoomDisplay.picture_height = bitmap.height;
-    bool fits_sprite =
-        bitmap.width <= kSpritePictureWidth && bitmap.height <= kSpritePictureHeight;
+    bool fits_sprite = bitmap.width <= kSpritePictureWidth && bitmap.height <= kSpritePictureHeight;
     if (fits_sprite && SpriteCount() > 0)
         SetBitmapSprite(0, &bitmap, false);
     else
@@ -166,7 +174,9 @@ void UpdateViews() {
     }
 }
 
-bool ViewShown(int i) { return RoomDisplay.view_used ? DisplayView(i).visible : i == 1; }
+bool ViewShown(int i) {
+    return RoomDisplay.view_used ? DisplayView(i).visible : i == 1;
+}
 
 // The part of the room that view i shows on the back buffer.
 TArea ShownArea(int i) {
@@ -179,8 +189,8 @@ TArea ShownArea(int i) {
 // --- background ----------------------------------------------------------------------------
 
 // Band b of n covers b * extent div n .. (b + 1) * extent div n; the bands that meet lo..hi
-// lie within first..last. Bands are at least kGradientBandWidth long, so one band of margin
-// on each side is enough.
+// lie within first..last. Bands are at least kGradientBandWidth long (or there is one), so
+// one band of margin on each side is enough.
 void BandsMeeting(int64_t lo, int64_t hi, int64_t extent, int64_t n, int64_t& first,
                   int64_t& last) {
     first = std::clamp(lo * n / extent - 1, int64_t(0), n);
@@ -206,7 +216,9 @@ void DrawGradient(const CRoom& room, const TArea& area) {
     }
 }
 
-bool HasLargePicture() { return !state.room_picture.Empty(); }
+bool HasLargePicture() {
+    return !state.room_picture.Empty();
+}
 
 void PictureSize(int& width, int& height) {
     width = height = 0;
@@ -352,7 +364,9 @@ void SetUpRoomDisplay() {
     if (Settings.discardvideo) DiscardSurfaces();
 }
 
-void ReleaseRoomPicture() { state.room_picture = TBitmap(); }
+void ReleaseRoomPicture() {
+    state.room_picture = TBitmap();
+}
 
 void DrawFrame() {
     // A redraw asked for by a Drawing event would draw the frame inside itself without end.
@@ -382,6 +396,7 @@ int32_t GradientColor(int32_t c2, int32_t c1, double p) {
     for (int shift = 0; shift <= 16; shift += 8) {
         double from = (c1 >> shift) & 0xFF, to = (c2 >> shift) & 0xFF;
         double channel = std::nearbyint((p * to + (100 - p) * from) / 100);
+        if (std::isnan(channel)) channel = from;
         color |= int32_t(std::clamp(channel, 0.0, 255.0)) << shift;
     }
     return color;
@@ -395,6 +410,10 @@ std::string FrameCaption() {
     return " " + RunState.roomname;
 }
 
-const TBitmap* RoomPicture() { return HasLargePicture() ? &state.room_picture : nullptr; }
+const TBitmap* RoomPicture() {
+    return HasLargePicture() ? &state.room_picture : nullptr;
+}
 
-void ResetRoomDraw() { state = TRoomDrawState(); }
+void ResetRoomDraw() {
+    state = TRoomDrawState();
+}

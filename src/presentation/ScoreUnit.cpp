@@ -21,12 +21,18 @@ RHighscoreTable FreshTable() {
 
 RHighscoreTable Table = FreshTable();
 
-bool ValidPlace(int place) { return place >= 1 && place <= kHighscorePlaces; }
-size_t Slot(int place) { return static_cast<size_t>(place) - 1; }
+bool ValidPlace(int place) {
+    return place >= 1 && place <= kHighscorePlaces;
+}
+size_t Slot(int place) {
+    return static_cast<size_t>(place) - 1;
+}
 
-}  // namespace
+} // namespace
 
-void ResetHighscores() { Table = FreshTable(); }
+void ResetHighscores() {
+    Table = FreshTable();
+}
 
 int InsertScore(int score) {
     for (int place = 1; place <= kHighscorePlaces; ++place) {
@@ -52,7 +58,9 @@ void ShowHighscores(int score) {
     RecordDialog(DialogKind::Highscore, std::to_string(score), name);
 }
 
-int HighscoreValue(int place) { return ValidPlace(place) ? Table.scores[Slot(place)] : 0; }
+int HighscoreValue(int place) {
+    return ValidPlace(place) ? Table.scores[Slot(place)] : 0;
+}
 
 std::string HighscoreName(int place) {
     return ValidPlace(place) ? Table.names[Slot(place)] : std::string();

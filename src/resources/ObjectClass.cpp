@@ -1,5 +1,7 @@
 #include "resources/ObjectClass.h"
 
+#include <algorithm>
+
 #include "platform/Dialogs.h"
 #include "startup/StreamClass.h"
 
@@ -32,14 +34,15 @@ bool ValidKind(int kind) {
 bool ValidPair(int kind, int sub) {
     return ValidKind(kind) && sub >= 0 && sub <= kMaxEventSub;
 }
+bool SubBelow(const REventEntry& entry, int sub) { return entry.sub < sub; }
 bool AcceptedVersion(int version) {
     return version == kObjectVersionOld || version == kObjectVersion;
 }
 
 // True when some sub-kind of kind has at least one action in the object's own table.
 bool HasOwnEvents(const CObject& object, int kind) {
-    for (const auto& list : object.events[kind]) {
-        if (list->Count() > 0) return true;
+    for (const REventEntry& entry : object.events[kind]) {
+        if (entry.list->Count() > 0) return true;
     }
     return false;
 }
@@ -146,10 +149,10 @@ void CObject::SaveToStream(CStream& stream) const {
     stream.WriteBool(active);
     if (version >= kObjectVersion) stream.WriteInt(parent);
     for (const auto& table : events) {
-        for (size_t sub = 0; sub < table.size(); ++sub) {
-            if (!table[sub]->listed && table[sub]->Count() == 0) continue;
-            stream.WriteInt(static_cast<int>(sub));
-            table[sub]->SaveToStream(stream);
+        for (const REventEntry& entry : table) {
+            if (!entry.list->listed && entry.list->Count() == 0) continue;
+            stream.WriteInt(entry.sub);
+            entry.list->SaveToStream(stream);
         }
         stream.WriteInt(-1);
     }
@@ -164,17 +167,19 @@ void CObject::SaveToStream(CStream& stream) const {
 CActionList* CObject::EventList(int kind, int sub) {
     if (!ValidPair(kind, sub)) return nullptr;
     auto& table = events[kind];
-    while (table.size() <= static_cast<size_t>(sub)) {
-        table.push_back(std::make_unique<CActionList>());
-    }
-    table[sub]->listed = true;
-    return table[sub].get();
+    auto at = std::lower_bound(table.begin(), table.end(), sub, SubBelow);
+    if (at == table.end() || at->sub != sub)
+        at = table.insert(at, REventEntry{sub, std::make_unique<CActionList>()});
+    at->list->listed = true;
+    return at->list.get();
 }
 
 const CActionList* CObject::FindEventList(int kind, int sub) const {
     if (!ValidKind(kind) || sub < 0) return nullptr;
     const auto& table = events[kind];
-    return static_cast<size_t>(sub) < table.size() ? table[sub].get() : nullptr;
+    if (table.empty()) return nullptr;
+    auto at = std::lower_bound(table.begin(), table.end(), sub, SubBelow);
+    return at != table.end() && at->sub == sub ? at->list.get() : nullptr;
 }
 
 const CObject* CObject::Parent() const {
@@ -248,7 +253,7 @@ void CObjectList::SaveToStream(CStream& stream) const {
 void CObjectList::PrepareActions() {
     for (auto& object : objects_) {
         for (auto& table : object->events) {
-            for (auto& list : table) list->PrepareArguments();
+            for (REventEntry& entry : table) entry.list->PrepareArguments();
         }
     }
 }

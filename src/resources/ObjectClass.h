@@ -57,6 +57,12 @@ const char* EventLabel(int kind);
 // A short name of a kind for listings ("Creation", "Step", "Kind 7", ...).
 std::string EventKindName(int kind);
 
+// One entry of an event table: the sub-kind and its list.
+struct REventEntry {
+    int sub = 0;
+    std::unique_ptr<CActionList> list;
+};
+
 class CObject {
 public:
     explicit CObject(CObjectList* owner_list = nullptr);
@@ -101,8 +107,10 @@ public:
     bool active = true;
     CObjectList* owner = nullptr;
     int parent = 0; // 1-based index in owner; 0: no parent
-    // events[kind][sub]; every element is a list (gaps are empty lists, never nullptr).
-    std::array<std::vector<std::unique_ptr<CActionList>>, kEventKindCount> events;
+    // events[kind]: the entries of that kind in ascending sub-kind. A sub-kind without an
+    // entry reads as an empty list; the table is sparse, so a file that names sub-kind 10000
+    // costs one entry, not ten thousand.
+    std::array<std::vector<REventEntry>, kEventKindCount> events;
 
     // The record's version as read (300 or 320; anything else: the record was not read).
     int version = kObjectVersion;

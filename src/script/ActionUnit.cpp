@@ -22,9 +22,9 @@
 namespace {
 
 struct RActionUnitState {
-    std::array<RActionSlot, kMaxActionKind + 1> slots{};  // [kind]; slot 0 unused
-    int event_depth = 0;   // lists running, nested in each other
-    int action_depth = 0;  // blocks and conditions open, across those lists
+    std::array<RActionSlot, kMaxActionKind + 1> slots{}; // [kind]; slot 0 unused
+    int event_depth = 0;                                 // lists running, nested in each other
+    int action_depth = 0; // blocks and conditions open, across those lists
     // Set when a nesting limit was passed: every running list gives up its rest, and no list
     // starts, until the outermost list has returned.
     bool abandoned = false;
@@ -64,8 +64,7 @@ int Step(const RListRun& run, int p, RunMode mode);
 // Calls the function for the instances the action applies to. The answer is true when every
 // call answered true: a condition for all instances of an object holds when it holds for each
 // of them (and when there is none); the first false answer ends the asking.
-bool Dispatch(const RActionSlot& slot, const CAction& action, CInstance* self,
-              CInstance* other) {
+bool Dispatch(const RActionSlot& slot, const CAction& action, CInstance* self, CInstance* other) {
     if (!slot.function) return true;
     if (!slot.uses_applies_to || action.applies_to == kTargetSelf)
         return slot.function(self, other, action);
@@ -120,7 +119,9 @@ void RunList(CInstance* self, CInstance* other, const CActionList& list) {
 
 // --- Arguments -------------------------------------------------------------------------------
 
-size_t Slot(int n) { return static_cast<size_t>(n) - 1; }
+size_t Slot(int n) {
+    return static_cast<size_t>(n) - 1;
+}
 
 // Number argument n (1..3).
 double Number(CInstance* self, CInstance* other, const CAction& action, int n) {
@@ -134,7 +135,9 @@ std::string Text(CInstance* self, CInstance* other, const CAction& action, int n
     return EvaluateString(self, other, action.argument_tokens[Slot(n)], text);
 }
 
-bool Relative(const CAction& action) { return action.relative == 1; }
+bool Relative(const CAction& action) {
+    return action.relative == 1;
+}
 
 struct RPoint {
     double x;
@@ -197,16 +200,24 @@ bool IfMeeting(CInstance* self, CInstance* other, const CAction& action) {
     return IsMeeting(self, other, action.object_index, at.x, at.y);
 }
 
-bool IfMouseLeft(CInstance*, CInstance*, const CAction&) { return RunState.mousebutton == 1; }
-bool IfMouseRight(CInstance*, CInstance*, const CAction&) { return RunState.mousebutton == 2; }
-bool IfNoMouse(CInstance*, CInstance*, const CAction&) { return RunState.mousebutton == 0; }
+bool IfMouseLeft(CInstance*, CInstance*, const CAction&) {
+    return RunState.mousebutton == 1;
+}
+bool IfMouseRight(CInstance*, CInstance*, const CAction&) {
+    return RunState.mousebutton == 2;
+}
+bool IfNoMouse(CInstance*, CInstance*, const CAction&) {
+    return RunState.mousebutton == 0;
+}
 
 bool IfQuestion(CInstance* self, CInstance* other, const CAction& action) {
     return AskGameQuestion(Text(self, other, action, 1));
 }
 
 // Reached on its own (not after a condition's action), an else holds.
-bool Else(CInstance*, CInstance*, const CAction&) { return true; }
+bool Else(CInstance*, CInstance*, const CAction&) {
+    return true;
+}
 
 // --- Motion ----------------------------------------------------------------------------------
 
@@ -216,8 +227,8 @@ struct RDirection {
 };
 
 // The nine places of the direction text, as on a keypad seen from the instance.
-constexpr std::array<RDirection, 9> kDirections = {{
-    {-1, 1}, {0, 1}, {1, 1}, {-1, 0}, {0, 0}, {1, 0}, {-1, -1}, {0, -1}, {1, -1}}};
+constexpr std::array<RDirection, 9> kDirections = {
+    {{-1, 1}, {0, 1}, {1, 1}, {-1, 0}, {0, 0}, {1, 0}, {-1, -1}, {0, -1}, {1, -1}}};
 
 bool MoveRandomDirection(CInstance* self, CInstance* other, const CAction& action) {
     std::string marks = Text(self, other, action, 1);
@@ -324,8 +335,8 @@ bool SetAlarmClock(CInstance* self, CInstance* other, const CAction& action) {
     int alarm = RoundToInt(Number(self, other, action, 2));
     int steps = RoundToInt(Number(self, other, action, 1));
     int current = self->GetAlarm(alarm);
-    self->SetAlarm(alarm, action.relative != 0 && current >= 0 ? SaturatingAdd(current, steps)
-                                                               : steps);
+    self->SetAlarm(alarm,
+                   action.relative != 0 && current >= 0 ? SaturatingAdd(current, steps) : steps);
     return true;
 }
 
@@ -412,8 +423,8 @@ struct RActionDef {
     ActionFunction function;
 };
 
-constexpr bool Q = true;  // a condition
-constexpr bool A = true;  // honours applies_to
+constexpr bool Q = true; // a condition
+constexpr bool A = true; // honours applies_to
 constexpr bool no = false;
 
 // In the order the unit registers them. Block start and end and exit have no function: the
@@ -462,12 +473,14 @@ constexpr RActionDef kLibrary[] = {
     {kActionExitEvent, no, no, nullptr},
 };
 
-bool ValidKind(int kind) { return kind >= kMinActionKind && kind <= kMaxActionKind; }
+bool ValidKind(int kind) {
+    return kind >= kMinActionKind && kind <= kMaxActionKind;
+}
 
 // The table the program starts with.
 [[maybe_unused]] const bool kRegistered = (ResetActionLibrary(), true);
 
-}  // namespace
+} // namespace
 
 void RegisterAction(int kind, bool is_question, bool uses_applies_to, ActionFunction function) {
     if (!ValidKind(kind)) {

@@ -14,7 +14,7 @@ std::string ObjectName(int number) {
     return object ? object->name : std::string();
 }
 
-}  // namespace
+} // namespace
 
 std::string GameErrorText(const std::string& message, bool fatal) {
     return std::string(fatal ? "FATAL ERROR:\rin " : "ERROR:\rin ") + RunState.current_event +

@@ -16,8 +16,11 @@ constexpr int kMaxArguments = 10;
 const std::string kNoName;
 
 void Unary(Acode& state, Mode mode, RValue& value);
+void Operand(Acode& state, Mode mode, RValue& value);
 
-bool Executing(Mode mode) { return mode == Mode::Execute; }
+bool Executing(Mode mode) {
+    return mode == Mode::Execute;
+}
 
 // Binding levels of the two-operand operators; 0 for any other token.
 constexpr int kLogicalLevel = 1;
@@ -37,7 +40,9 @@ constexpr std::array<unsigned char, 256> kLevels = [] {
     return levels;
 }();
 
-int Level(int kind) { return static_cast<unsigned>(kind) < kLevels.size() ? kLevels[kind] : 0; }
+int Level(int kind) {
+    return static_cast<unsigned>(kind) < kLevels.size() ? kLevels[kind] : 0;
+}
 
 // Whether a comparison holds, from the sign of the difference of its operands.
 bool CompareHolds(int relation, double difference) {
@@ -53,7 +58,7 @@ bool CompareHolds(int relation, double difference) {
         return !(difference > 0);
     case tk::Greater:
         return difference > 0;
-    default:  // tk::GreaterEqual
+    default: // tk::GreaterEqual
         return !(difference < 0);
     }
 }
@@ -61,7 +66,7 @@ bool CompareHolds(int relation, double difference) {
 // a - b for two reals (rounded to a double); the byte order for two strings.
 double Difference(const RValue& a, const RValue& b) {
     if (a.IsReal()) return a.real - b.real;
-    return a.str.compare(b.str);  // char_traits<char> compares the bytes as unsigned
+    return a.str.compare(b.str); // char_traits<char> compares the bytes as unsigned
 }
 
 // value = source; a real (whose text is empty) without the string assignment.
@@ -123,7 +128,7 @@ void Apply(Acode& state, int op, RValue& value, const RValue& right) {
 // comparison or a logical operator has been applied here, a further relop ends the level
 // unconsumed, as in a < b < c, where the caller meets the second "<".
 void Binary(Acode& state, Mode mode, RValue& value, int min_level) {
-    Unary(state, mode, value);
+    Operand(state, mode, value);
     bool operand_is_sum = true;
     while (!state.stopped) {
         int op = state.Kind();
@@ -138,12 +143,9 @@ void Binary(Acode& state, Mode mode, RValue& value, int min_level) {
     }
 }
 
-// A reference read as a value: a prefix alone is its number, a variable is read in execute
-// mode and is real 1 in skip mode.
-void ReadReference(Acode& state, Mode mode, RValue& value) {
-    RVariableRef ref;
-    ParseReference(state, mode, ref);
-    if (state.stopped) return;
+// The value of a parsed reference: a prefix alone is its number, a variable is read in
+// execute mode and is real 1 in skip mode.
+void ReadParsed(Acode& state, Mode mode, const RVariableRef& ref, RValue& value) {
     if (!ref.has_name) {
         value = RValue(static_cast<double>(ref.prefix));
         return;
@@ -156,6 +158,33 @@ void ReadReference(Acode& state, Mode mode, RValue& value) {
                       ref.id, value)) {
         SetError(state, "Cannot get value from variable " + *ref.name + ".");
     }
+}
+
+void ReadReference(Acode& state, Mode mode, RValue& value) {
+    RVariableRef ref;
+    ParseReference(state, mode, ref);
+    if (!state.stopped) ReadParsed(state, mode, ref, value);
+}
+
+// An operand of a two-operand operator. Literals and plain names, which nest nothing, are
+// read here at once; everything else is a unary.
+void Operand(Acode& state, Mode mode, RValue& value) {
+    const CToken& token = state.Current();
+    if (token.kind == tk::Value) {
+        CopyValue(value, token.value);
+        ++state.cursor;
+        return;
+    }
+    if (token.kind == tk::Variable && state.at[state.cursor + 1].kind != tk::OpenBracket) {
+        RVariableRef ref;
+        ref.name = &token.name;
+        ref.builtin = token.index;
+        ref.has_name = true;
+        ++state.cursor;
+        ReadParsed(state, mode, ref, value);
+        return;
+    }
+    Unary(state, mode, value);
 }
 
 // "[" expression "]", rounded to an integer.
@@ -223,18 +252,17 @@ void Unary(Acode& state, Mode mode, RValue& value) {
 RValue RunExpression(CInstance* self, CInstance* other, const CTokenList& tokens,
                      const std::string& text) {
     Acode state(tokens, text, self, other);
-    LastError.occurred = false;
     RValue value;
     Evaluate(state, Mode::Execute, value);
     if (state.error.occurred) {
-        ShowGameError(
-            "in expression at pos " + std::to_string(state.error.pos) + ": " + state.error.message,
-            false);
+        ShowGameError("in expression at pos " + std::to_string(state.error.pos) + ": " +
+                          state.error.message,
+                      false);
     }
     return value;
 }
 
-}  // namespace
+} // namespace
 
 void ResetExpressionUnit() {
     LastError = RCodeError();
@@ -286,11 +314,17 @@ void SetError(Acode& state, const std::string& message) {
     LastError = state.error;
 }
 
-void SetNoSymbolError(Acode& state) { SetError(state, "Internal Error: No symbol to skip"); }
+void SetNoSymbolError(Acode& state) {
+    SetError(state, "Internal Error: No symbol to skip");
+}
 
-void SetDepthError(Acode& state) { SetError(state, "Code nested too deeply."); }
+void SetDepthError(Acode& state) {
+    SetError(state, "Code nested too deeply.");
+}
 
-void Evaluate(Acode& state, Mode mode, RValue& value) { Binary(state, mode, value, kLogicalLevel); }
+void Evaluate(Acode& state, Mode mode, RValue& value) {
+    Binary(state, mode, value, kLogicalLevel);
+}
 
 // reference = name ["[" index "]"]
 //           | prefix ["[" id "]"] ["." name ["[" index "]"]]
@@ -308,7 +342,7 @@ void ParseReference(Acode& state, Mode mode, RVariableRef& ref) {
             ref.id = BracketedInteger(state, mode);
             if (state.stopped) return;
         }
-        if (state.Kind() != tk::Dot) return;  // the prefix alone
+        if (state.Kind() != tk::Dot) return; // the prefix alone
         Advance(state);
         token = &state.Current();
         if (token->kind != tk::Variable) {
@@ -327,7 +361,7 @@ void ParseReference(Acode& state, Mode mode, RVariableRef& ref) {
 void EvaluateCall(Acode& state, Mode mode, RValue& value) {
     const CToken& name = state.Current();
     Advance(state);
-    Advance(state);  // over "(", which the tokenizer put there
+    Advance(state); // over "(", which the tokenizer put there
     std::array<RValue, kMaxArguments> args;
     int count = 0;
     if (state.Kind() != tk::CloseParen) {

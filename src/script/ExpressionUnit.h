@@ -35,28 +35,30 @@ struct RCodeError {
     std::string message;
 };
 
-// The state of one run over one token list.
+// The error of the run that ended last (each run clears it when it starts).
+extern RCodeError LastError;
+
+// The state of one run over one token list. Starting a run clears LastError.occurred.
 struct Acode {
     Acode(const CTokenList& token_list, const std::string& code_text, CInstance* self_instance,
           CInstance* other_instance)
         : tokens(&token_list), at(token_list.Cursor()), code(&code_text), self(self_instance),
-          other(other_instance) {}
+          other(other_instance) {
+        LastError.occurred = false;
+    }
 
     const CTokenList* tokens;
-    const CToken* at;  // tokens->Cursor(): the cursor stays within 1..Count() + 1
-    const std::string* code;  // the source text, for error locations only
+    const CToken* at;        // tokens->Cursor(): the cursor stays within 1..Count() + 1
+    const std::string* code; // the source text, for error locations only
     int cursor = 1;
-    bool stopped = false;  // set by the first error and by exit
+    bool stopped = false; // set by the first error and by exit
     CInstance* self;
-    CInstance* other;  // may be the same as self, or nullptr
-    RCodeError error;  // this run's first error
+    CInstance* other; // may be the same as self, or nullptr
+    RCodeError error; // this run's first error
 
     const CToken& Current() const { return at[cursor]; }
     int Kind() const { return at[cursor].kind; }
 };
-
-// The error of the run that ended last (each entry point clears it when it starts a run).
-extern RCodeError LastError;
 
 // Deepest nesting of expressions and statements, counted across nested runs. Deeper code is
 // an error of the code ("Code nested too deeply.") rather than a machine stack overflow.
@@ -65,7 +67,7 @@ extern int CodeDepth;
 
 // The longest string that "+" and "+=" make; a longer result is the error "String too
 // long." rather than memory without end. Tools that run untrusted code may lower it.
-constexpr size_t kMaxStringLength = size_t{1} << 26;  // 64 MiB
+constexpr size_t kMaxStringLength = size_t{1} << 26; // 64 MiB
 extern size_t MaxStringLength;
 
 // Clears the last error and the nesting depth; the string limit back to its default.
@@ -108,12 +110,12 @@ void Evaluate(Acode& state, Mode mode, RValue& value);
 // A variable reference as written: [prefix ["[" id "]"] "."] name ["[" index "]"], or a prefix
 // alone.
 struct RVariableRef {
-    const std::string* name;  // the name as written (at most 32 characters); empty for none
-    int builtin = -1;         // built-in variable number, -1 for none
-    int prefix = 0;           // 0 none, prefix code or object number
-    int index = 0;            // array index
-    int id = 0;               // instance id after instance[...]
-    bool has_name = false;    // false: a prefix alone
+    const std::string* name; // the name as written (at most 32 characters); empty for none
+    int builtin = -1;        // built-in variable number, -1 for none
+    int prefix = 0;          // 0 none, prefix code or object number
+    int index = 0;           // array index
+    int id = 0;              // instance id after instance[...]
+    bool has_name = false;   // false: a prefix alone
 };
 
 // Parses a variable reference at the cursor (a kind-2 or kind-4 token); index expressions are

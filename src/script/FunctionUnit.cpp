@@ -4,6 +4,9 @@
 #include <limits>
 #include <vector>
 
+#include "functions/FunctionFileUnit.h"
+#include "functions/FunctionGameUnit.h"
+#include "functions/FunctionGraphicUnit.h"
 #include "functions/FunctionMathUnit.h"
 #include "platform/Dialogs.h"
 
@@ -84,7 +87,10 @@ void RegisterAllFunctions() {
     ClearFunctions();
     // Library order fixes the function numbers: interaction, files, mathematics and strings,
     // game, drawing.
+    RegisterFileFunctions();
     RegisterMathFunctions();
+    RegisterGameFunctions();
+    RegisterGraphicFunctions();
 }
 
 int64_t RoundToInt64(double v) {

@@ -15,7 +15,9 @@ bool Interrupted(Acode& state) {
     return true;
 }
 
-bool Executing(Mode mode) { return mode == Mode::Execute; }
+bool Executing(Mode mode) {
+    return mode == Mode::Execute;
+}
 
 void SkipOver(Acode& state, int kind) {
     if (state.Kind() == kind) Advance(state);
@@ -200,11 +202,15 @@ void InstanceLoop(Acode& state, Mode mode, Visit visit) {
     state.self = self;
 }
 
-}  // namespace
+} // namespace
 
-void SetLoopCheck(LoopCheck check) { loop_check = check; }
+void SetLoopCheck(LoopCheck check) {
+    loop_check = check;
+}
 
-void ResetStatementUnit() { loop_check = nullptr; }
+void ResetStatementUnit() {
+    loop_check = nullptr;
+}
 
 void RunStatement(Acode& state, Mode mode) {
     CodeDepthGuard depth(state);
@@ -259,7 +265,6 @@ void ExecuteCode(CInstance* self, CInstance* other, const CTokenList& tokens,
                  const std::string& text) {
     if (text.empty()) return;
     Acode state(tokens, text, self, other);
-    LastError.occurred = false;
     RunStatement(state, Mode::Execute);
     if (!state.error.occurred) return;
     ShowGameError("in code at line " + std::to_string(state.error.line) + " pos " +

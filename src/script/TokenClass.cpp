@@ -71,9 +71,15 @@ constexpr std::array<Spelling, 17> kSingleOperators = {{
     {"}", tk::End},
 }};
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsWordChar(char c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
+bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsWordChar(char c) {
+    return IsLetter(c) || IsDigit(c) || c == '_';
+}
 
 std::string ShortName(std::string_view word) {
     return std::string(word.substr(0, kTokenNameLength));
@@ -103,7 +109,7 @@ private:
             while (i_ <= n_ && (At(i_) == ' ' || At(i_) == '#')) ++i_;
             if (i_ < n_ && At(i_) == '/' && At(i_ + 1) == '/') {
                 while (i_ <= n_ && At(i_) != '#') ++i_;
-                ++i_;  // over the "#" (or further past the end)
+                ++i_; // over the "#" (or further past the end)
                 continue;
             }
             return;
@@ -122,8 +128,8 @@ private:
     CToken Word() {
         int start = i_;
         while (i_ <= n_ && IsWordChar(At(i_))) ++i_;
-        std::string word = text_.substr(static_cast<size_t>(start - 1),
-                                        static_cast<size_t>(i_ - start));
+        std::string word =
+            text_.substr(static_cast<size_t>(start - 1), static_cast<size_t>(i_ - start));
         CToken token;
         token.position = i_;
         for (const Spelling& keyword : kKeywords) {
@@ -187,7 +193,7 @@ private:
         token.kind = tk::Value;
         token.value =
             RValue(text_.substr(static_cast<size_t>(start - 1), static_cast<size_t>(i_ - start)));
-        if (i_ <= n_) ++i_;  // over the closing delimiter
+        if (i_ <= n_) ++i_; // over the closing delimiter
         token.position = i_;
         return token;
     }
@@ -231,7 +237,7 @@ CToken PastEndToken() {
 const CToken kPastEnd = PastEndToken();
 const CToken kEmptyCursor[2] = {PastEndToken(), PastEndToken()};
 
-}  // namespace
+} // namespace
 
 void CTokenList::Clear() {
     tokens_.clear();
@@ -239,9 +245,13 @@ void CTokenList::Clear() {
     count_ = 0;
 }
 
-const CToken& CTokenList::PastEnd() { return kPastEnd; }
+const CToken& CTokenList::PastEnd() {
+    return kPastEnd;
+}
 
-const CToken* CTokenList::EmptyCursor() { return kEmptyCursor; }
+const CToken* CTokenList::EmptyCursor() {
+    return kEmptyCursor;
+}
 
 void CTokenList::Add(CToken token) {
     tokens_.push_back(std::move(token));
@@ -251,12 +261,12 @@ void CTokenList::Add(CToken token) {
 void CTokenList::Tokenize(const std::string& text) {
     Clear();
     if (text.empty()) return;
-    tokens_.emplace_back();  // slot 0 is never used
+    tokens_.emplace_back(); // slot 0 is never used
     ScanText(text);
     ResolveAfterDots();
     ResolveBeforeDots();
     ResolveFunctions();
-    tokens_.push_back(kPastEnd);  // not counted: where the cursor stands past the end
+    tokens_.push_back(kPastEnd); // not counted: where the cursor stands past the end
     tokens_.shrink_to_fit();
 }
 

@@ -60,7 +60,7 @@ constexpr int Plus = 210;
 constexpr int Minus = 211;
 constexpr int Times = 212;
 constexpr int Divide = 213;
-}  // namespace tk
+} // namespace tk
 
 // Prefix codes in the index of a kind-4 token; an object name stores its object number.
 namespace prefix {
@@ -70,16 +70,16 @@ constexpr int Global = -3;
 constexpr int Sound = -4;
 constexpr int Instance = -5;
 constexpr int NotFound = -100;
-}  // namespace prefix
+} // namespace prefix
 
 constexpr int kTokenNameLength = 32;
 
 struct CToken {
     int kind = tk::EndOfText;
-    std::string name;  // kinds 2, 3 and 4: the word, cut to 32 characters; else empty
-    int index = -1;    // built-in variable, prefix code or object number, function number
-    RValue value;      // kind 1: the literal or the constant's value
-    int position = 0;  // 1-based index into the code text, for error locations
+    std::string name; // kinds 2, 3 and 4: the word, cut to 32 characters; else empty
+    int index = -1;   // built-in variable, prefix code or object number, function number
+    RValue value;     // kind 1: the literal or the constant's value
+    int position = 0; // 1-based index into the code text, for error locations
 };
 
 class CTokenList {
@@ -115,7 +115,7 @@ private:
     void ResolveBeforeDots();
     void ResolveFunctions();
 
-    std::vector<CToken> tokens_;  // slot 0 unused, slot count + 1 the past-the-end token
+    std::vector<CToken> tokens_; // slot 0 unused, slot count + 1 the past-the-end token
     int count_ = 0;
 };
 

@@ -26,7 +26,9 @@ struct RValue {
 };
 
 // The nearest integer, an exact half going to the even neighbour (2.5 gives 2, 3.5 gives 4).
-inline double Nearest(double v) { return std::nearbyint(v); }
+inline double Nearest(double v) {
+    return std::nearbyint(v);
+}
 
 // Nearest(v) as a 32-bit integer. Values beyond the range give the nearest end of it and NaN
 // gives 0, so that a huge count or index stays huge instead of wrapping to a small number.
@@ -39,4 +41,6 @@ inline int32_t RoundToInt(double v) {
 }
 
 // A real counts as true when it is greater than 0.5 (when it rounds to 1 or more).
-inline bool IsTrue(double v) { return v > 0.5; }
+inline bool IsTrue(double v) {
+    return v > 0.5;
+}

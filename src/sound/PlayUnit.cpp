@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "script/ValueClass.h"
 #include "sound/SoundClass.h"
 #include "startup/RunnerUnit.h"
-#include "script/ValueClass.h"
 
 namespace {
 
-constexpr int kMidiKind = 1;  // SoundFileKind of a ".mid" file
+constexpr int kMidiKind = 1; // SoundFileKind of a ".mid" file
 
 // The players by sound index; entry 0 is unused.
 std::vector<RSoundPlayer> Players;
@@ -38,7 +38,7 @@ int MapEffect(double value, int low, int span) {
     return RoundToInt(v * span + low);
 }
 
-}  // namespace
+} // namespace
 
 void CreateSoundPlayers() {
     Players.assign(static_cast<size_t>(SoundList.Count()) + 1, RSoundPlayer());
@@ -80,9 +80,15 @@ void StopAllSounds() {
     for (RSoundPlayer& player : Players) Stop(player);
 }
 
-int PanFromValue(double value) { return MapEffect(value, -10000, 20000); }
-int VolumeFromValue(double value) { return MapEffect(value, -10000, 10000); }
-int FrequencyFromValue(double value) { return MapEffect(value, 100, 99900); }
+int PanFromValue(double value) {
+    return MapEffect(value, -10000, 20000);
+}
+int VolumeFromValue(double value) {
+    return MapEffect(value, -10000, 10000);
+}
+int FrequencyFromValue(double value) {
+    return MapEffect(value, 100, 99900);
+}
 
 void SetSoundPan(int index, double value) {
     if (RSoundPlayer* player = PlayerOf(index)) player->pan = PanFromValue(value);
@@ -101,6 +107,10 @@ bool IsSoundPlaying(int index) {
     return player && player->playing;
 }
 
-const RSoundPlayer* SoundPlayer(int index) { return PlayerOf(index); }
+const RSoundPlayer* SoundPlayer(int index) {
+    return PlayerOf(index);
+}
 
-void ResetSoundPlayers() { Players.clear(); }
+void ResetSoundPlayers() {
+    Players.clear();
+}

@@ -11,16 +11,16 @@
 // Pan, volume and frequency in the output's units (see SetSoundPan and the others).
 constexpr int kPanCentre = 0;
 constexpr int kVolumeFull = 0;
-constexpr int kFrequencyOwn = 0;  // the file's own rate, until one is set
+constexpr int kFrequencyOwn = 0; // the file's own rate, until one is set
 constexpr int kMaxSoundCopies = 16;
 
 struct RSoundPlayer {
-    bool exists = false;  // the file was there when the player was built
-    int copies = 1;       // 1..16
-    int current = 0;      // the copy played last (from 0)
+    bool exists = false; // the file was there when the player was built
+    int copies = 1;      // 1..16
+    int current = 0;     // the copy played last (from 0)
     bool playing = false;
     bool looping = false;
-    int plays = 0;  // how often Play was asked
+    int plays = 0; // how often Play was asked
     int pan = kPanCentre;
     int volume = kVolumeFull;
     int frequency = kFrequencyOwn;

@@ -7,6 +7,7 @@
 #include "sound/SoundClass.h"
 #include "startup/SettingsUnit.h"
 #include "startup/StreamClass.h"
+#include "world/InstanceClass.h"
 
 std::string GameName;
 std::string DataFolder;
@@ -79,6 +80,7 @@ void InitGameData() {
     ObjectList.Clear();
     RoomList.Clear();
     SoundList.Clear();
+    InstanceList.Clear();
 }
 
 int32_t ExpectedCheckValue(int32_t check_factor, int object_count) {

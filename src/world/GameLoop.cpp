@@ -178,7 +178,7 @@ void EndSequence() {
 
 // Passes 1 and 2: sleep what is left of the step period since the last step was released.
 void WaitForStep(double period) {
-    int64_t now = CurrentTicks();
+    int64_t now = ClockTicks();
     int64_t wait = int64_t(std::nearbyint(period - double(now - GameLoop.previous)));
     GameLoop.previous = now;
     if (wait > 0) {
@@ -210,20 +210,43 @@ void CarryOutRoomRequest() {
     }
 }
 
+// The time that n steps at one game speed take. Computed as n * 1000 / gamespeed in one go,
+// so that the tick count after n steps is exact instead of a sum of rounded periods.
+double StepsDuration(int64_t n, double gamespeed) {
+    if (gamespeed > 0 && 1000 / gamespeed <= kLongestPeriod) return double(n) * 1000 / gamespeed;
+    return double(n) * StepPeriod(gamespeed);
+}
+
+// Virtual time (headless): after each step the clock moves on to the time that the steps run
+// at the current speed have taken since the speed last changed. The real clock ignores this.
+void AdvanceVirtualTime(double gamespeed) {
+    TStepClock& c = GameLoop.step_clock;
+    if (c.count == 0 || gamespeed != c.speed) {
+        c.base = c.fed;
+        c.count = 0;
+        c.speed = gamespeed;
+    }
+    ++c.count;
+    double delta = c.base + StepsDuration(c.count, gamespeed) - c.fed;
+    ClockAdvance(delta);
+    c.fed += delta;
+}
+
 void RunLoop() {
-    GameLoop.previous = CurrentTicks();
+    GameLoop.previous = ClockTicks();
     GameLoop.fps_second = GameLoop.previous;
     GameLoop.fps_count = 0;
+    GameLoop.step_clock = TStepClock();
+    GameLoop.step_clock.fed = double(GameLoop.previous);
     while (RunState.running) {
-        double period = StepPeriod(RunState.gamespeed);
-        WaitForStep(period);
+        double gamespeed = RunState.gamespeed;
+        WaitForStep(StepPeriod(gamespeed));
         PumpMessages(GameLoop.steps + 1);
         Step();
         ++GameLoop.steps;
         CarryOutRoomRequest();
         PumpMessages(0);
-        // Virtual time moves by exactly one period a step; the real clock moves by itself.
-        ClockAdvance(period);
+        AdvanceVirtualTime(gamespeed);
     }
 }
 

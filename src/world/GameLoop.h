@@ -64,12 +64,21 @@ struct TLoopDriver {
     int64_t step_limit = 0;
 };
 
+// Virtual time of the steps at one speed: the clock stands at base + count * 1000 / speed.
+struct TStepClock {
+    double base = 0;  // the time when the speed last changed
+    int64_t count = 0; // steps at this speed since then
+    double speed = 0;
+    double fed = 0; // the time the clock was moved to
+};
+
 // The loop's own state.
 struct RGameLoop {
     int64_t steps = 0;         // steps run since room 1 started
     int64_t previous = 0;      // tick count when the last step was released
     int64_t fps_second = 0;    // tick count when the current fps count began
     int fps_count = 0;         // steps started since then
+    TStepClock step_clock;
     std::string setup_error;   // the message that stopped the set-up; empty otherwise
     TGameServices services;
     TLoopDriver driver;

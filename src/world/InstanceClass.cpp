@@ -27,18 +27,18 @@ constexpr size_t kListGrowth = 100;
 // damaged.
 constexpr size_t kMinInstanceBytes = 4 * 18 + 8 * 21 + 8;
 
-// The direction in [0, 360) of the motion (h, v), the y axis pointing down.
+} // namespace
+
 double DirectionOf(double h, double v) {
     if (h != 0) {
-        double t = std::atan2(v, h) * 180.0 / std::numbers::pi;
-        return t > 0 ? 360.0 - t : -t;
+        long double t = std::atan2(static_cast<long double>(v), static_cast<long double>(h)) *
+                        180.0L / std::numbers::pi_v<long double>;
+        return static_cast<double>(t > 0 ? 360.0L - t : -t);
     }
     if (v > 0) return 270.0;
     if (v < 0) return 90.0;
     return 0.0;
 }
-
-} // namespace
 
 // --- CInstance ---------------------------------------------------------------------------
 

@@ -155,6 +155,10 @@ private:
     void DeriveComponents();
 };
 
+// The direction in [0, 360) of the vector (h, v), the y axis pointing down: 0 right, 90 up,
+// 180 left, 270 down; 0 for the zero vector. Computed in extended precision.
+double DirectionOf(double h, double v);
+
 // The instances of the current room in creation order, addressed 1-based, with the ids.
 //
 // The world's list (InstanceList) feeds the collision index: its Add indexes the new

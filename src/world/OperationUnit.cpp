@@ -86,7 +86,9 @@ void ScanCells(CInstance* instance) {
 }
 
 // The fractional part, keeping the sign of v: frac(-1.25) = -0.25.
-double Frac(double v) { return v - std::trunc(v); }
+double Frac(double v) {
+    return v - std::trunc(v);
+}
 
 // The index of the last copy of a tiling: floor(length / tile) + 1, kept within int.
 int LastTile(double length, double tile) {
@@ -106,7 +108,7 @@ const CObject* ObjectToDraw(const CInstance* self, const CInstance* other, int o
     return definition->image.count > 0 ? definition : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 void DestroyInstance(CInstance* instance) {
     RunEventLabelled(instance, kEventDestroy, "Destroy event");
@@ -191,11 +193,17 @@ void JumpRandom(CInstance* self, CInstance* other, int target) {
     });
 }
 
-void GotoRoom(int n) { RequestGotoRoom(n); }
+void GotoRoom(int n) {
+    RequestGotoRoom(n);
+}
 
-void EndGame() { GotoRoom(kEndGameRequest); }
+void EndGame() {
+    GotoRoom(kEndGameRequest);
+}
 
-void SetScore(int n) { RunState.score = n; }
+void SetScore(int n) {
+    RunState.score = n;
+}
 
 void Pause(int milliseconds) {
     DrawFrame();
@@ -243,8 +251,7 @@ void DrawObjectImage(CInstance* self, CInstance* other, int object_spec, double 
     DrawSpriteScaled(RoundToInt(x), RoundToInt(y), object, self->image_scale, frame);
 }
 
-void DrawObjectImageTiled(CInstance* self, CInstance* other, int object_spec, double x,
-                          double y) {
+void DrawObjectImageTiled(CInstance* self, CInstance* other, int object_spec, double x, double y) {
     int object = 0;
     const CObject* definition = ObjectToDraw(self, other, object_spec, object);
     if (!definition) return;
@@ -263,6 +270,5 @@ void DrawObjectImageTiled(CInstance* self, CInstance* other, int object_spec, do
     int last_column = LastTile(room_w, w);
     for (int j = 0; j <= last_row; ++j)
         for (int i = 0; i <= last_column; ++i)
-            DrawSpriteScaled(RoundToInt(ox + i * w), RoundToInt(oy + j * h), object, scale,
-                             frame);
+            DrawSpriteScaled(RoundToInt(ox + i * w), RoundToInt(oy + j * h), object, scale, frame);
 }

@@ -6,9 +6,9 @@
 // ending the game only marks every instance destroyed and sets room_request, which the loop
 // carries out after the step.
 //
-// Targets: kTargetSelf, kTargetOther, or an object number: every instance of that object that
-// is not destroyed, in list order over the count taken when the operation starts (instances
-// created meanwhile are not visited).
+// Targets: kTargetSelf, kTargetOther, or an object number: every instance of that object, in
+// list order up to the count taken when the operation starts (instances created meanwhile are
+// not visited), passing over those destroyed by the time their turn comes.
 // Object specs: kTargetSelf for self's object, kTargetOther for other's, else the object
 // number; a valid object lies in 1..ObjectList.Count().
 //
@@ -26,7 +26,7 @@ constexpr int kTargetOther = -2;
 // Sound play modes.
 constexpr int kPlayOnce = 0;
 constexpr int kPlayLooping = 1;
-constexpr int kPlayLoopingMidi = 2;  // looping for a MIDI file, once otherwise
+constexpr int kPlayLoopingMidi = 2; // looping for a MIDI file, once otherwise
 
 // Calls visit for every instance of the object in InstanceList, in list order up to the count
 // of the list now; an instance destroyed by an earlier visit is passed over. Stops at the first
@@ -95,8 +95,7 @@ bool AskGameQuestion(const std::string& text);
 // of a nonexisting object." for an invalid object spec.
 void DrawObjectImage(CInstance* self, CInstance* other, int object_spec, double x, double y);
 // The same image over the whole room, the tiling aligned with (x, y).
-void DrawObjectImageTiled(CInstance* self, CInstance* other, int object_spec, double x,
-                          double y);
+void DrawObjectImageTiled(CInstance* self, CInstance* other, int object_spec, double x, double y);
 // The frame of an image of count subimages that self shows: image_index when >= 0, else
 // floor(image_position), taken into 0..count - 1 (negative positions wrap around).
 int FrameFor(const CInstance* self, int count);

@@ -7,28 +7,17 @@
 
 namespace {
 
-using Labels = std::vector<std::string>;
-
 struct FlowCase {
     const char* name;
     std::vector<RActionSpec> actions;
-    Labels labels;
+    Texts labels;
 };
 
-class ActionListTest : public ActionWorld {
-protected:
-    void SetUp() override {
-        ActionWorld::SetUp();
-        self_ = InstanceList.Add(player_, 10, 20);
-    }
-    CInstance* self_ = nullptr;
-};
+using ActionListTest = ActionWorld;
 
 TEST_F(ActionListTest, ConditionsBlocksElseAndExitChooseWhatRuns) {
     const FlowCase cases[] = {
-        {"a false condition skips the next action only",
-         {If("0"), Mark("a"), Mark("b")},
-         {"b"}},
+        {"a false condition skips the next action only", {If("0"), Mark("a"), Mark("b")}, {"b"}},
         {"a true condition runs it", {If("1"), Mark("a"), Mark("b")}, {"a", "b"}},
         {"false: the block is skipped and the else runs",
          {If("0"), Begin, Mark("a"), Mark("b"), End, Else, Mark("c"), Mark("d")},
@@ -73,14 +62,14 @@ TEST_F(ActionListTest, ConditionsBlocksElseAndExitChooseWhatRuns) {
 TEST_F(ActionListTest, RoomRequestAbandonsTheRestOfThisAndEveryLaterList) {
     Run(self_, self_, {Mark("a"), {501, {"2"}}, Mark("b")});
     Run(self_, self_, {Mark("c")});
-    EXPECT_EQ(Labels(), (Labels{"a"}));
+    EXPECT_EQ(Labels(), (Texts{"a"}));
     EXPECT_EQ(RunState.room_request, 2);
 
     // Room 0 marks everything destroyed but requests nothing: the list goes on.
     RunState.room_request = kNoRoomRequest;
     marks.clear();
     Run(self_, self_, {{501, {"0"}}, Mark("d")});
-    EXPECT_EQ(Labels(), (Labels{"d"}));
+    EXPECT_EQ(Labels(), (Texts{"d"}));
     EXPECT_TRUE(self_->destroyed);
 }
 
@@ -88,7 +77,7 @@ TEST_F(ActionListTest, AppliesToChoosesWhoActsAndWhoIsTheOther) {
     CInstance* other = InstanceList.Add(wall_, 100, 200);
     std::vector<int> balls;
     for (int x : {0, 64, 128}) balls.push_back(InstanceList.Add(ball_, x, 0)->id);
-    InstanceList.Get(InstanceList.Count())->MarkDestroyed();  // the third ball
+    InstanceList.Get(InstanceList.Count())->MarkDestroyed(); // the third ball
 
     Run(self_, other, {Mark("self"), Mark("other", kTargetOther), Mark("balls", ball_)});
     ASSERT_EQ(marks.size(), 4u);
@@ -112,18 +101,18 @@ TEST_F(ActionListTest, ConditionForAllInstancesHoldsWhenEachAnswersTrue) {
     for (int x : {0, 64, 128}) InstanceList.Add(ball_, x, 0);
     // The first ball answers false: no other is asked, the action is skipped.
     Run(self_, self_, {Ask("far", "x > 50", ball_), Mark("a"), Mark("b")});
-    EXPECT_EQ(Labels(), (Labels{"?far", "b"}));
+    EXPECT_EQ(Labels(), (Texts{"?far", "b"}));
 
     marks.clear();
     Run(self_, self_, {Ask("near", "x < 500", ball_), Mark("a")});
-    EXPECT_EQ(Labels(), (Labels{"?near", "?near", "?near", "a"}));
+    EXPECT_EQ(Labels(), (Texts{"?near", "?near", "?near", "a"}));
     // The action after the condition runs for the list's own self.
     EXPECT_EQ(marks.back().self, self_->id);
 
     // No instance of the object: true without asking.
     marks.clear();
     Run(self_, self_, {Ask("none", "0", wall_), Mark("a")});
-    EXPECT_EQ(Labels(), (Labels{"a"}));
+    EXPECT_EQ(Labels(), (Texts{"a"}));
 }
 
 TEST_F(ActionListTest, ErrorsNameTheObjectOfTheLastListStarted) {
@@ -131,7 +120,8 @@ TEST_F(ActionListTest, ErrorsNameTheObjectOfTheLastListStarted) {
     Run(self_, self_, {{811, {"x = "}}, {311, {"0", "0"}, -1, 0, ball_}, {811, {"y = "}}});
     std::vector<std::string> dialogs = DialogTexts();
     ASSERT_EQ(dialogs.size(), 2u);
-    EXPECT_EQ(dialogs[0].substr(0, dialogs[0].find('\r', 7)), "ERROR:\rin Step event of object player");
+    EXPECT_EQ(dialogs[0].substr(0, dialogs[0].find('\r', 7)),
+              "ERROR:\rin Step event of object player");
     // The creation event left its event and object behind for the rest of the outer list.
     EXPECT_EQ(dialogs[1].substr(0, dialogs[1].find('\r', 7)),
               "ERROR:\rin Creation event of object ball");
@@ -143,8 +133,8 @@ TEST_F(ActionListTest, RegisteringOutsideTheTableIsRefused) {
         RegisterAction(kind, true, true, nullptr);
         EXPECT_FALSE(ActionSlot(kind).defined);
     }
-    EXPECT_EQ(DialogTexts(), (std::vector<std::string>(
-                                 2, "Internal Error: Adding undefined action function.")));
+    EXPECT_EQ(DialogTexts(),
+              (std::vector<std::string>(2, "Internal Error: Adding undefined action function.")));
     EXPECT_FALSE(ActionSlot(kMaxActionKind).defined);
     EXPECT_TRUE(ActionSlot(701).is_question && ActionSlot(701).uses_applies_to);
     EXPECT_TRUE(ActionSlot(702).is_question && !ActionSlot(702).uses_applies_to);
@@ -160,7 +150,7 @@ TEST_F(ActionListTest, RunawayNestingStopsWithOneError) {
 
     // Afterwards lists run again.
     Run(self_, self_, {Mark("next")});
-    EXPECT_EQ(Labels(), (Labels{"next"}));
+    EXPECT_EQ(Labels(), (Texts{"next"}));
 
     // Blocks nested deeper than the limit in one list.
     ResetDialogs();
@@ -172,4 +162,4 @@ TEST_F(ActionListTest, RunawayNestingStopsWithOneError) {
     EXPECT_TRUE(marks.empty());
 }
 
-}  // namespace
+} // namespace

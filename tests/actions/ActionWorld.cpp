@@ -17,7 +17,9 @@ std::vector<RMark> ActionWorld::marks;
 
 namespace {
 
-int IdOf(const CInstance* instance) { return instance ? instance->id : 0; }
+int IdOf(const CInstance* instance) {
+    return instance ? instance->id : 0;
+}
 
 bool MarkAction(CInstance* self, CInstance* other, const CAction& action) {
     ActionWorld::marks.push_back({action.arguments[0], IdOf(self), IdOf(other)});
@@ -44,7 +46,7 @@ void Fill(CActionList& list, const std::vector<RActionSpec>& actions) {
     list.PrepareArguments();
 }
 
-}  // namespace
+} // namespace
 
 RActionSpec Mark(const std::string& label, int applies_to) {
     return {kMark, {label}, applies_to};
@@ -54,7 +56,9 @@ RActionSpec Ask(const std::string& label, const std::string& answer, int applies
     return {kAsk, {label, answer}, applies_to};
 }
 
-RActionSpec If(const std::string& expression) { return {801, {expression}}; }
+RActionSpec If(const std::string& expression) {
+    return {801, {expression}};
+}
 
 const RActionSpec Begin{kActionBlockStart};
 const RActionSpec End{kActionBlockEnd};
@@ -62,15 +66,13 @@ const RActionSpec Else{kActionElse};
 const RActionSpec Exit{kActionExitEvent};
 
 void ActionWorld::SetUp() {
+    WorldTest::SetUp();
     ResetRunState();
-    ResetSettings();
     ResetBuiltins();
     ResetConstants();
     ResetExpressionUnit();
     GlobalVariables.Clear();
     RegisterAllFunctions();
-    UseRecordingDialogs();
-    ResetDialogs();
     ResetActionLibrary();
     ResetActionRuns();
     ResetSoundPlayers();
@@ -80,15 +82,14 @@ void ActionWorld::SetUp() {
     RegisterAction(kAsk, true, true, AskAction);
     marks.clear();
 
-    InstanceList.Clear();
-    ObjectList.Clear();
     RoomList.Clear();
     SoundList.Clear();
-    ball_ = AddObject("ball");
-    wall_ = AddObject("wall", true);
-    player_ = AddObject("player");
+    ball_ = AddNamedObject("ball");
+    wall_ = AddNamedObject("wall", true);
+    player_ = AddNamedObject("player");
     RoomList.Add();
     RoomList.Add();
+    self_ = InstanceList.Add(player_, 10, 20);
 
     RunState.running = true;
     RunState.room = 1;
@@ -99,27 +100,18 @@ void ActionWorld::SetUp() {
 }
 
 void ActionWorld::TearDown() {
-    InstanceList.Clear();
-    ObjectList.Clear();
+    WorldTest::TearDown();
     RoomList.Clear();
     SoundList.Clear();
     ResetSoundPlayers();
     ResetActionLibrary();
     ResetRunState();
-    ResetSettings();
-    ResetDialogs();
 }
 
-int ActionWorld::AddObject(const std::string& name, bool solid, int left, int right, int top,
-                           int bottom) {
-    CObject& object = ObjectList.Add();
-    object.name = name;
-    object.solid = solid;
-    object.bb_left = left;
-    object.bb_right = right;
-    object.bb_top = top;
-    object.bb_bottom = bottom;
-    return ObjectList.Count();
+int ActionWorld::AddNamedObject(const std::string& name, bool solid) {
+    int number = AddObject(0, 31, 0, 31, solid);
+    ObjectList.Get(number)->name = name;
+    return number;
 }
 
 CActionList& ActionWorld::SetEvent(int object, int kind, const std::vector<RActionSpec>& actions,

@@ -1,6 +1,6 @@
-// A small world for running action lists: objects with event tables built in the test,
-// instances in InstanceList, recorded dialogs, a running game in a room of 20 x 15 cells of 32
-// pixels, and two test actions that record what they were asked.
+// A small world for running action lists: objects with event tables built in the test (ball,
+// wall which is solid, player; each 32 x 32), a player instance, recorded dialogs, a running game
+// in a room of 20 x 15 cells of 32 pixels, and two test actions that record what they were asked.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "world/InstanceClass.h"
 #include "world/OperationUnit.h"
 #include "world/RunState.h"
+#include "world/WorldFixture.h"
 
 // Test action kinds. kMark records its label (argument 1) with the ids of the acting instance
 // and its other. kAsk is a condition honouring applies_to: it records "?" + label and the
@@ -29,6 +30,8 @@ struct RMark {
     int other = 0;
 };
 
+using Texts = std::vector<std::string>;
+
 // One action of a list as the tests write it.
 struct RActionSpec {
     int kind;
@@ -40,17 +43,16 @@ struct RActionSpec {
 
 RActionSpec Mark(const std::string& label, int applies_to = -1);
 RActionSpec Ask(const std::string& label, const std::string& answer, int applies_to = -1);
-RActionSpec If(const std::string& expression);  // 801
+RActionSpec If(const std::string& expression); // 801
 extern const RActionSpec Begin, End, Else, Exit;
 
-class ActionWorld : public ::testing::Test {
+class ActionWorld : public WorldTest {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A new object with a box (left, right, top, bottom) and flags; its number.
-    static int AddObject(const std::string& name, bool solid = false, int left = 0,
-                         int right = 31, int top = 0, int bottom = 31);
+    // A new 32 x 32 object; its number.
+    static int AddNamedObject(const std::string& name, bool solid = false);
     // Fills the event list of an object (kind, sub) with the actions, arguments prepared.
     static CActionList& SetEvent(int object, int kind, const std::vector<RActionSpec>& actions,
                                  int sub = 0);
@@ -64,6 +66,7 @@ protected:
     // The message part of the error dialogs shown so far.
     static std::vector<std::string> Errors();
 
+    CInstance* self_ = nullptr; // a player at (10, 20), the first instance
     int ball_ = 0;
     int wall_ = 0;
     int player_ = 0;

@@ -9,9 +9,9 @@ constexpr int32_t kWhite = 0xFFFFFF;
 constexpr int32_t kRed = 0x0000FF;
 constexpr int32_t kBlue = 0xFF0000;
 constexpr int32_t kGray = 0x808080;
-constexpr TRect kNothing{100, 80, 0, 0};  // InkBox of a black 100 x 80 buffer
+constexpr TRect kNothing{100, 80, 0, 0}; // InkBox of a black 100 x 80 buffer
 
-}  // namespace
+} // namespace
 
 TEST_F(DisplayTest, TheDrawingStateStartsWhiteSolidBlackPenTimes10) {
     DrawingState.brush = TBrush{kRed, bsCross};
@@ -45,17 +45,20 @@ TEST_F(DisplayTest, ClosedFiguresCoverTheirBoxButItsRightAndBottomEdges) {
         {"roundrect", [](int a, int b, int c, int d) { DrawRoundRect(a, b, c, d, 10, 10); }},
         {"button", [](int a, int b, int c, int d) { DrawButton(a, b, c, d, false); }},
         {"pressed button", [](int a, int b, int c, int d) { DrawButton(a, b, c, d, true); }},
-        {"fill", [](int a, int b, int c, int d) { FillRect(TRect{a, b, c, d}, kBlue); }},
+        {"fill",
+         [](int a, int b, int c, int d) {
+             FillRect(TRect{a, b, c, d}, kBlue);
+         }},
     };
     for (const Case& f : figures) {
         BeginFrame(true);
         f.draw(10, 10, 40, 30);
         EXPECT_EQ(InkBox(), (TRect{10, 10, 40, 30})) << f.name;
         BeginFrame(true);
-        f.draw(40, 30, 10, 10);  // corners in the other order
+        f.draw(40, 30, 10, 10); // corners in the other order
         EXPECT_EQ(InkBox(), (TRect{10, 10, 40, 30})) << f.name << " reversed";
         BeginFrame(true);
-        f.draw(10, 10, 10, 30);  // no width: nothing
+        f.draw(10, 10, 10, 30); // no width: nothing
         EXPECT_EQ(InkBox(), kNothing) << f.name << " empty";
     }
     // The rectangle: pen outline, brush inside.
@@ -71,12 +74,12 @@ TEST_F(DisplayTest, ClosedFiguresCoverTheirBoxButItsRightAndBottomEdges) {
     DrawRectangle(10, 10, 20, 20);
     EXPECT_EQ(InkBox(), (TRect{10, 10, 20, 20}));
     EXPECT_EQ(BoxOf(kWhite), (TRect{13, 13, 17, 17}));
-    DrawingState.pen.width = 0;  // counts as 1
+    DrawingState.pen.width = 0; // counts as 1
     BeginFrame(true);
     DrawEllipse(10, 10, 30, 30);
     EXPECT_EQ(At(20, 10), kRed);
     EXPECT_EQ(At(20, 11), kWhite);
-    EXPECT_EQ(At(10, 10), 0);  // the corner is outside the ellipse
+    EXPECT_EQ(At(10, 10), 0); // the corner is outside the ellipse
 }
 
 TEST_F(DisplayTest, ButtonsHaveADoubleBevel) {
@@ -106,12 +109,12 @@ TEST_F(DisplayTest, LinesLeaveOutTheirEndPoint) {
         int count;
     };
     const Case cases[] = {
-        {10, 10, 20, 10, {10, 10, 20, 11}, 10},  // right
-        {20, 10, 10, 10, {11, 10, 21, 11}, 10},  // left
-        {10, 10, 10, 30, {10, 10, 11, 30}, 20},  // down
-        {10, 10, 20, 20, {10, 10, 20, 20}, 10},  // diagonal
-        {10, 10, 10, 10, kNothing, 0},           // a point: nothing
-        {-1000000, 5, 1000000, 5, {0, 5, 100, 6}, 100},  // far ends, only the visible part
+        {10, 10, 20, 10, {10, 10, 20, 11}, 10},         // right
+        {20, 10, 10, 10, {11, 10, 21, 11}, 10},         // left
+        {10, 10, 10, 30, {10, 10, 11, 30}, 20},         // down
+        {10, 10, 20, 20, {10, 10, 20, 20}, 10},         // diagonal
+        {10, 10, 10, 10, kNothing, 0},                  // a point: nothing
+        {-1000000, 5, 1000000, 5, {0, 5, 100, 6}, 100}, // far ends, only the visible part
     };
     for (const Case& c : cases) {
         BeginFrame(true);
@@ -137,7 +140,7 @@ TEST_F(DisplayTest, PolygonsAreFilledAndOutlined) {
     DrawPolygon({{10, 10}, {50, 10}, {10, 50}});
     EXPECT_EQ(InkBox(), (TRect{10, 10, 51, 51}));
     EXPECT_EQ(At(10, 10), kRed);
-    EXPECT_EQ(At(30, 30), kRed);  // on the hypotenuse
+    EXPECT_EQ(At(30, 30), kRed); // on the hypotenuse
     EXPECT_EQ(At(15, 15), kBlue);
     EXPECT_EQ(At(40, 40), 0);
 }
@@ -167,10 +170,9 @@ TEST_F(DisplayTest, BrushStylesFillHatchedOrNotAtAll) {
         DrawRectangle(0, 0, 32, 32);
         int wrong = 0;
         for (int y = 1; y < 31; ++y)
-            for (int x = 1; x < 31; ++x)
-                wrong += (At(x, y) == kWhite) != c.paints(x, y);
+            for (int x = 1; x < 31; ++x) wrong += (At(x, y) == kWhite) != c.paints(x, y);
         EXPECT_EQ(wrong, 0) << "style " << c.style;
-        EXPECT_EQ(At(0, 5), kRed) << "style " << c.style;  // always outlined
+        EXPECT_EQ(At(0, 5), kRed) << "style " << c.style; // always outlined
     }
     // An unknown style is not drawn as a fill.
     BeginFrame(true);
@@ -182,7 +184,7 @@ TEST_F(DisplayTest, BrushStylesFillHatchedOrNotAtAll) {
 TEST_F(DisplayTest, ShapesFollowTheSelectedView) {
     Open();
     DrawingState.pen = TPen{kRed, 1};
-    SetView(1, 20, 20, 40, 40, 100, 100);  // offset (80, 80), port (20, 20)..(60, 60)
+    SetView(1, 20, 20, 40, 40, 100, 100); // offset (80, 80), port (20, 20)..(60, 60)
     SelectView(1);
     FillView(kBlue);
     EXPECT_EQ(BoxOf(kBlue), (TRect{20, 20, 60, 60}));
@@ -218,7 +220,9 @@ TEST_F(DisplayTest, TextIsPlacedByAlignmentAndAngle) {
                     r.bottom <= 150 + h;
          }},
         {kAlignRight, 0,
-         [](const TRect& r, int w, int) { return r.right <= 150 && r.right >= 150 - 3 && r.left >= 150 - w; }},
+         [](const TRect& r, int w, int) {
+             return r.right <= 150 && r.right >= 150 - 3 && r.left >= 150 - w;
+         }},
         {kAlignCenter, 0,
          [](const TRect& r, int w, int) {
              return r.left >= 150 - w / 2 && r.right <= 150 + w / 2 + 1 &&
@@ -228,8 +232,8 @@ TEST_F(DisplayTest, TextIsPlacedByAlignmentAndAngle) {
         // lying right of x = 150 (the cell's top is at x = 150).
         {kAlignLeft, std::numbers::pi / 2,
          [](const TRect& r, int w, int h) {
-             return r.left >= 150 && r.right <= 150 + h && r.bottom <= 150 &&
-                    r.top >= 150 - w && r.bottom - r.top > r.right - r.left;
+             return r.left >= 150 && r.right <= 150 + h && r.bottom <= 150 && r.top >= 150 - w &&
+                    r.bottom - r.top > r.right - r.left;
          }},
         // Centred and turned: its middle at the height of the start point.
         {kAlignCenter, std::numbers::pi / 2,
@@ -251,8 +255,11 @@ TEST_F(DisplayTest, TextConvertsFromWindows1252AndHasATransparentGround) {
     DrawingState.font.color = kWhite;
     DrawingState.font.size = 16;
     FillRect(TRect{0, 0, 200, 60}, kBlue);
-    DrawText(5, 5, "\xA1" "Espa\xF1" "a!");
-    EXPECT_GT(CountOf(kBlue), 200 * 60 / 2);  // the ground stays
+    DrawText(5, 5,
+             "\xA1"
+             "Espa\xF1"
+             "a!");
+    EXPECT_GT(CountOf(kBlue), 200 * 60 / 2); // the ground stays
     EXPECT_GT(CountOf(kWhite), 10);
     // The byte 0xF1 is one letter n with tilde, as wide as an n (no box for a bad byte).
     EXPECT_EQ(TextWidth("\xF1"), TextWidth("n"));

@@ -20,8 +20,7 @@ inline void ResetHeadless() {
     ResetRunState();
     ResetCallbacks();
     ResetJoystick();
-    UseHeadlessVideo(true);
-    UseHeadlessJoystick(true);
+    UseHeadlessDisplay(true);
     UseVirtualClock();
 }
 

@@ -38,7 +38,7 @@ TEST_F(DisplayTest, FullScreenSwitchesBackAndForth) {
     RequestFullScreen(true);
     EXPECT_TRUE(RunState.fullscreenmode);
     CloseDisplay();
-    SetFullScreen(true);  // closed: nothing
+    SetFullScreen(true); // closed: nothing
     EXPECT_FALSE(DisplayOpen());
 }
 
@@ -59,7 +59,7 @@ TEST_F(DisplayTest, ExclusiveModeTakesItsModeFromTheResolutionTable) {
     EXPECT_EQ(ModeWidth(), 1024);
     EXPECT_EQ(ModeHeight(), 768);
     EXPECT_FALSE(ModeEmulated());
-    SetFullScreen(false);  // exclusive stays full screen
+    SetFullScreen(false); // exclusive stays full screen
     EXPECT_TRUE(IsFullScreen());
     // ...and any other is shown scaled over the desktop, with the game seeing its size.
     ASSERT_TRUE(OpenDisplay(true, 900, 16, 16, 16, true, false));
@@ -77,7 +77,7 @@ TEST_F(DisplayTest, NoVideoMeansNoDisplay) {
     unsetenv("SDL_VIDEODRIVER");
     EXPECT_FALSE(DisplayOpen());
     EXPECT_EQ(GetWindow(), nullptr);
-    DrawRectangle(0, 0, 10, 10);  // nothing open: nothing happens
+    DrawRectangle(0, 0, 10, 10); // nothing open: nothing happens
     DrawSprite(0, 0, 0, 0);
     Present(0, 0, 0);
 }
@@ -99,8 +99,8 @@ TEST_F(DisplayTest, ScreenshotsWriteThePresentedFrame) {
     for (int i = 0; i < 5; ++i) DrawSprite(10 + 40 * i, 10 + 8 * i, sprite, 0);
     DrawSpriteScaled(220, 10, sprite, 2.5, 0);
     DrawingState.pen = TPen{0xFFFFFF, 2};
-    const int styles[] = {bsSolid, bsBDiagonal, bsFDiagonal, bsCross, bsDiagCross, bsHorizontal,
-                          bsVertical, bsHollow};
+    const int styles[] = {bsSolid,     bsBDiagonal,  bsFDiagonal, bsCross,
+                          bsDiagCross, bsHorizontal, bsVertical,  bsHollow};
     for (int i = 0; i < 8; ++i) {
         DrawingState.brush = TBrush{0x40C0FF, styles[i]};
         DrawRectangle(10 + 38 * i, 100, 44 + 38 * i, 134);
@@ -115,9 +115,9 @@ TEST_F(DisplayTest, ScreenshotsWriteThePresentedFrame) {
     DrawText(10, 205, "Runvessa");
     DrawingState.angle = 0.5;
     DrawingState.font.color = 0x00FFFF;
-    DrawText(160, 235, "turned text");
+    DrawText(170, 228, "turned text");
     Present(0, 0, 0);
-    DrawRectangle(0, 0, 320, 240);  // after the present: not in the shot
+    DrawRectangle(0, 0, 320, 240); // after the present: not in the shot
     std::string path = std::string(RV_BIN_DIR) + "/display_showcase.png";
     std::string error;
     ASSERT_TRUE(SaveScreenshot(path, &error)) << error;

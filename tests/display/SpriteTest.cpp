@@ -5,10 +5,10 @@
 
 namespace {
 
-constexpr uint32_t kRed = 0xFF0000;    // pixels
+constexpr uint32_t kRed = 0xFF0000; // pixels
 constexpr uint32_t kGreen = 0x00FF00;
 constexpr uint32_t kBlue = 0x0000FF;
-constexpr int32_t kRedColor = 0x0000FF;  // game colours
+constexpr int32_t kRedColor = 0x0000FF; // game colours
 constexpr int32_t kGreenColor = 0x00FF00;
 constexpr int32_t kBlueColor = 0xFF0000;
 
@@ -30,7 +30,7 @@ CImage MakeImage(int w, int h, const std::vector<uint32_t>& colours) {
     return image;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(DisplayTest, FramesAreLaidOutInRowsAtMost640PixelsWide) {
     Open();
@@ -41,14 +41,15 @@ TEST_F(DisplayTest, FramesAreLaidOutInRowsAtMost640PixelsWide) {
     EXPECT_EQ(s->columns, 3);
     EXPECT_EQ(s->surface.width, 600);
     EXPECT_EQ(s->surface.height, 200);
-    // Frame 4 sits in the second row, first column; frame numbers wrap, negative ones too.
-    EXPECT_EQ(s->surface.At(50, 150), kBlue);
+    // Frame 4 sits in the second row, second column; frame numbers wrap, negative ones too.
+    EXPECT_EQ(s->surface.At(250, 150), kBlue);
+    EXPECT_EQ(s->surface.At(50, 150), kRed);
     DrawSprite(-150, -50, n, 4);
     EXPECT_EQ(At(0, 0), kBlueColor);
-    DrawSprite(-150, -50, n, -1);  // frame 4 again
-    EXPECT_EQ(At(0, 0), kBlueColor);
-    DrawSprite(-150, -50, n, 5);  // frame 0
+    DrawSprite(-150, -50, n, 5); // frame 0
     EXPECT_EQ(At(0, 0), kRedColor);
+    DrawSprite(-150, -50, n, -1); // frame 4 again
+    EXPECT_EQ(At(0, 0), kBlueColor);
 }
 
 TEST_F(DisplayTest, ColourKeysComeFromTheImageOrTheBitmapsBottomLeftPixel) {
@@ -64,8 +65,8 @@ TEST_F(DisplayTest, ColourKeysComeFromTheImageOrTheBitmapsBottomLeftPixel) {
     int img = AddImageSprite(&image, true);
     DrawSprite(0, 0, img, 0);
     EXPECT_EQ(At(2, 2), kBlueColor);
-    EXPECT_EQ(At(1, 1), 0);  // green is the colour key
-    EXPECT_EQ(At(3, 3), 0);  // red was the subimage's own transparent colour
+    EXPECT_EQ(At(1, 1), 0); // green is the colour key
+    EXPECT_EQ(At(3, 3), 0); // red was the subimage's own transparent colour
 
     // A bitmap sprite is keyed by its own bottom-left pixel.
     TBitmap bitmap(4, 4, kBlue);
@@ -97,17 +98,17 @@ TEST_F(DisplayTest, SpritesAreTrimmedAtEachPortEdge) {
     SetView(1, 20, 30, 40, 40, 200, 300);
     SelectView(1);
     struct Case {
-        int x, y;     // room position
-        TRect inked;  // what reaches the back buffer
+        int x, y;    // room position
+        TRect inked; // what reaches the back buffer
     };
     const Case cases[] = {
-        {195, 305, {20, 35, 25, 45}},  // cut at the left edge
-        {235, 305, {55, 35, 60, 45}},  // right
-        {205, 295, {25, 30, 35, 35}},  // top
-        {205, 335, {25, 65, 35, 70}},  // bottom
-        {190, 305, {100, 100, 0, 0}},  // right edge exactly at the port's left edge: nothing
-        {240, 305, {100, 100, 0, 0}},  // starts at the right edge
-        {210, 310, {30, 40, 40, 50}},  // inside
+        {195, 305, {20, 35, 25, 45}}, // cut at the left edge
+        {235, 305, {55, 35, 60, 45}}, // right
+        {205, 295, {25, 30, 35, 35}}, // top
+        {205, 335, {25, 65, 35, 70}}, // bottom
+        {190, 305, {100, 100, 0, 0}}, // right edge exactly at the port's left edge: nothing
+        {240, 305, {100, 100, 0, 0}}, // starts at the right edge
+        {210, 310, {30, 40, 40, 50}}, // inside
     };
     for (const Case& c : cases) {
         BeginFrame(true);
@@ -122,12 +123,12 @@ TEST_F(DisplayTest, ScaledSpritesCutDestinationAndSource) {
     TBitmap bitmap(10, 10, kRed);
     for (int y = 0; y < 10; ++y)
         for (int x = 5; x < 10; ++x) bitmap.Set(x, y, kBlue);
-    bitmap.Set(0, 9, kGreen);  // the key
+    bitmap.Set(0, 9, kGreen); // the key
     int n = AddBitmapSprite(&bitmap, true);
     DrawSpriteScaled(10, 10, n, 2.0, 0);
     EXPECT_EQ(BoxOf(kRedColor), (TRect{10, 10, 20, 30}));
     EXPECT_EQ(BoxOf(kBlueColor), (TRect{20, 10, 30, 30}));
-    EXPECT_EQ(At(10, 29), 0);  // the key, doubled
+    EXPECT_EQ(At(10, 29), 0); // the key, doubled
     EXPECT_EQ(At(11, 28), 0);
 
     // Cut by the port: 6 destination pixels at the left are 3 source pixels.
@@ -183,7 +184,7 @@ TEST_F(DisplayTest, LostScreenSuspendsDrawingUntilTheNextFrame) {
     EXPECT_EQ(InkBox(), (TRect{100, 80, 0, 0}));
     BeginFrame(false);
     EXPECT_FALSE(DisplayLost());
-    EXPECT_FALSE(Sprite(n)->built);  // rebuilt when next drawn
+    EXPECT_FALSE(Sprite(n)->built); // rebuilt when next drawn
     DrawSprite(0, 0, n, 0);
     EXPECT_EQ(At(0, 0), kRedColor);
 }

@@ -12,7 +12,7 @@ TBitmap Numbered(int w, int h) {
     return b;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Surface, KeyedCopyLeavesKeyPixelsAndClipsAtEveryEdge) {
     TBitmap src = Numbered(4, 4);
@@ -20,10 +20,10 @@ TEST(Surface, KeyedCopyLeavesKeyPixelsAndClipsAtEveryEdge) {
     TBitmap dst(6, 6, 7);
     // Half outside at the top-left: the source loses its first column and row.
     CopyPixelsKeyed(dst, -1, -1, src, BitmapRect(src), 0xABCDEF);
-    EXPECT_EQ(dst.At(0, 0), 7u);                     // src (1, 1) was the key
-    EXPECT_EQ(dst.At(1, 0), uint32_t(100 * 1 + 3));  // src (2, 1)
-    EXPECT_EQ(dst.At(0, 1), uint32_t(100 * 2 + 2));  // src (1, 2)
-    EXPECT_EQ(dst.At(3, 3), 7u);                     // beyond the copy
+    EXPECT_EQ(dst.At(0, 0), 7u);                    // src (1, 1) was the key
+    EXPECT_EQ(dst.At(1, 0), uint32_t(100 * 1 + 3)); // src (2, 1)
+    EXPECT_EQ(dst.At(0, 1), uint32_t(100 * 2 + 2)); // src (1, 2)
+    EXPECT_EQ(dst.At(3, 3), 7u);                    // beyond the copy
     // Past the right and bottom edges only the inside part lands.
     CopyPixels(dst, 4, 5, src, BitmapRect(src));
     EXPECT_EQ(dst.At(4, 5), 1u);
@@ -38,7 +38,7 @@ TEST(Surface, KeyedCopyLeavesKeyPixelsAndClipsAtEveryEdge) {
 TEST(Surface, StretchKeepsItsScaleWhenTheDestinationIsCut) {
     TBitmap src = Numbered(2, 2);
     TBitmap dst(4, 4, 0);
-    StretchPixels(dst, TRect{-2, -2, 4, 4}, src, BitmapRect(src));  // 3x, cut by 2
+    StretchPixels(dst, TRect{-2, -2, 4, 4}, src, BitmapRect(src)); // 3x, cut by 2
     // Destination pixel -2..0 shows source column 0, 1..3 column 1.
     EXPECT_EQ(dst.At(0, 0), 1u);
     EXPECT_EQ(dst.At(1, 0), 2u);
@@ -48,7 +48,7 @@ TEST(Surface, StretchKeepsItsScaleWhenTheDestinationIsCut) {
     TBitmap keyed(4, 4, 9);
     StretchPixels(keyed, TRect{0, 0, 4, 4}, src, BitmapRect(src), &key);
     EXPECT_EQ(keyed.At(0, 0), 1u);
-    EXPECT_EQ(keyed.At(3, 0), 9u);  // the key stayed out
+    EXPECT_EQ(keyed.At(3, 0), 9u); // the key stayed out
     // Shrinking samples pixel centres.
     TBitmap small(1, 1, 0);
     StretchPixels(small, TRect{0, 0, 1, 1}, Numbered(4, 4), TRect{0, 0, 4, 4});

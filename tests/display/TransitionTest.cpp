@@ -12,7 +12,9 @@ void FillBuffer(uint32_t pixel) {
     FillView(PixelToColor(pixel));
 }
 
-uint32_t ScreenAt(const TBitmap& screen, int x, int y) { return screen.At(x, y) & 0xFFFFFF; }
+uint32_t ScreenAt(const TBitmap& screen, int x, int y) {
+    return screen.At(x, y) & 0xFFFFFF;
+}
 
 // The bounding box of one colour on the screen.
 TRect ScreenBox(const TBitmap& screen, uint32_t pixel) {
@@ -28,7 +30,7 @@ TRect ScreenBox(const TBitmap& screen, uint32_t pixel) {
     return box;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Transitions, StepRectanglesFollowTheTable) {
     // A 100 x 50 back buffer shown at (10, 20) twice its size; 4 steps.
@@ -42,9 +44,9 @@ TEST(Transitions, StepRectanglesFollowTheTable) {
     const Case cases[] = {
         {1, 1, {25, 0, 50, 50}, {60, 20, 110, 120}},
         {2, 0, {75, 0, 100, 50}, {160, 20, 210, 120}},
-        {3, 1, {0, 12, 100, 25}, {10, 45, 210, 70}},  // 12.5 rounds to even
+        {3, 1, {0, 12, 100, 25}, {10, 45, 210, 70}}, // 12.5 rounds to even
         {4, 0, {0, 38, 100, 50}, {10, 95, 210, 120}},
-        {5, 0, {50, 25, 50, 25}, {110, 70, 110, 70}},  // nothing yet
+        {5, 0, {50, 25, 50, 25}, {110, 70, 110, 70}}, // nothing yet
         {5, 2, {25, 12, 75, 38}, {60, 45, 160, 95}},
         {6, 0, {75, 0, 100, 50}, {10, 20, 60, 120}},
         {7, 1, {0, 0, 50, 50}, {110, 20, 210, 120}},
@@ -118,7 +120,10 @@ TEST_F(DisplayTest, FullScreenDrawsTheCaptionIntoTheFrame) {
     EXPECT_EQ(caption.left, 0);
     EXPECT_EQ(caption.top, 0);
     EXPECT_GT(caption.right, 30);
-    EXPECT_GT(CountOf(0), 200 * 100 - caption.Width() * caption.Height());  // text inside
+    int ink = 0; // the text, dark on the white ground
+    for (int y = caption.top; y < caption.bottom; ++y)
+        for (int x = caption.left; x < caption.right; ++x) ink += (At(x, y) & 0xFF) < 0x80;
+    EXPECT_GT(ink, 30);
     // The frame is shown centred on the 1024 x 768 screen.
     EXPECT_EQ(ScreenAt(ReadScreen(), 412, 334), 0xFFFFFFu);
     // In a window the caption stays in the title bar.

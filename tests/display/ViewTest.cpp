@@ -21,7 +21,8 @@ TEST_F(DisplayTest, ViewsSetTheClipAndTheOffset) {
     SelectView(-1);
     SetView(33, 0, 0, 10, 10, 0, 0);
     EXPECT_EQ(SelectedView(), 2);
-    EXPECT_FALSE(View(33).enabled);  // out of range reads view 0
+    EXPECT_EQ(&View(33), &View(0)); // out of range reads view 0
+    EXPECT_EQ(View(0).port, (TRect{0, 0, 100, 100}));
     // A new back buffer disables the views again.
     ResizeBackBuffer(120, 100);
     EXPECT_FALSE(View(2).enabled);
@@ -37,12 +38,12 @@ TEST_F(DisplayTest, TheMouseMapsThroughTheHighestViewUnderIt) {
         int x, y, room_x, room_y;
     };
     const Case cases[] = {
-        {10, 20, 1010, 2020},   // view 1
-        {120, 20, 3020, 4020},  // view 2
-        {100, 20, 3000, 4020},  // the shared edge belongs to the higher view
-        {160, 60, 10, 10},      // view 7 lies over view 2
-        {150, 50, 0, 0},        // view 7's corner
-        {250, 20, 1250, 2020},  // under no view: view 1's position and port
+        {10, 20, 1010, 2020},  // view 1
+        {120, 20, 3020, 4020}, // view 2
+        {100, 20, 3000, 4020}, // the shared edge belongs to the higher view
+        {160, 60, 10, 10},     // view 7 lies over view 2
+        {150, 50, 0, 0},       // view 7's corner
+        {250, 20, 1250, 2020}, // under no view: view 1's position and port
     };
     for (const Case& c : cases) {
         ScriptMouseMove(c.x, c.y);

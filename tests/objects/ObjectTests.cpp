@@ -84,14 +84,14 @@ TEST_F(ObjectTest, SubKindGapsAreEmptyListsThatAreNotWrittenBack) {
     spec.entries = {Entry(10, 37, 701), Entry(10, 39, 702), EmptyEntry(5, 2)};
     Load({spec});
     const CObject& o = *list.Get(1);
-    ASSERT_EQ(o.events[10].size(), 40u);
+    EXPECT_EQ(o.events[10].size(), 2u); // sparse: only the entries of the file
     for (int sub : {0, 36, 38}) {
-        EXPECT_EQ(o.events[10][sub]->Count(), 0);
-        EXPECT_FALSE(o.events[10][sub]->listed);
+        EXPECT_EQ(o.GetEvent(10, sub).Count(), 0);
+        EXPECT_EQ(o.FindEventList(10, sub), nullptr);
     }
-    EXPECT_EQ(o.events[10][37]->Count(), 1);
-    EXPECT_EQ(o.events[5].size(), 3u);
-    EXPECT_TRUE(o.events[5][2]->listed); // an empty entry of the file stays an entry
+    EXPECT_EQ(o.GetEvent(10, 37).Count(), 1);
+    ASSERT_NE(o.FindEventList(5, 2), nullptr);
+    EXPECT_TRUE(o.FindEventList(5, 2)->listed); // an empty entry of the file stays an entry
     EXPECT_EQ(Saved(), bytes);
 }
 
@@ -113,7 +113,7 @@ TEST_F(ObjectTest, SubKindAboveTheTableIsReadDroppedAndReported) {
                     Entry(10, 40, 905)};
     Load({spec});
     const CObject& o = *list.Get(1);
-    EXPECT_EQ(o.events[10].size(), 10001u);
+    EXPECT_EQ(o.events[10].size(), 2u);
     EXPECT_EQ(o.GetEvent(10, 10000).Get(1)->kind, 901);
     EXPECT_EQ(o.GetEvent(10, 40).Get(1)->kind, 905); // read after the dropped lists
     EXPECT_EQ(o.GetEvent(10, 10001).Count(), 0);
@@ -133,7 +133,7 @@ TEST_F(ObjectTest, EventListOutsideTheTableHasNoList) {
     EXPECT_EQ(o.GetEvent(3, -5).Count(), 0);
     EXPECT_FALSE(o.HasEvents(13));
     ASSERT_NE(o.EventList(12, 10000), nullptr);
-    EXPECT_EQ(o.events[12].size(), 10001u);
+    EXPECT_EQ(o.events[12].size(), 1u);
 }
 
 TEST_F(ObjectTest, ProblemsOfActionsNameTheirPlace) {

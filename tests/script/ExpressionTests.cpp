@@ -106,7 +106,7 @@ TEST_F(ExpressionTest, Errors) {
     struct Case {
         const char* text;
         const char* message;
-        int pos;  // where it was noticed
+        int pos; // where it was noticed
     };
     const Case cases[] = {
         {"'ab' + 1", "Wrong type of arguments.", 8},
@@ -206,4 +206,4 @@ TEST_F(ExpressionTest, EntryPointsReportTheirError) {
     EXPECT_EQ(Dialogs().size(), 2u);
 }
 
-}  // namespace
+} // namespace

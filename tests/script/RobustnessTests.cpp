@@ -18,13 +18,13 @@ std::string Repeated(const std::string& part, int times) {
 }
 
 bool EndsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(),
-                                                      tail) == 0;
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 TEST_F(RobustnessTest, DeepNestingIsAnErrorOfTheCode) {
     const int deep = 100000;
-    const int far = 20000;  // far beyond the limit too, and quicker to tokenize
+    const int far = 20000; // far beyond the limit too, and quicker to tokenize
     const std::string texts[] = {
         "a = " + Repeated("(", deep) + "1" + Repeated(")", deep),
         Repeated("{", deep) + Repeated("}", deep),
@@ -35,7 +35,7 @@ TEST_F(RobustnessTest, DeepNestingIsAnErrorOfTheCode) {
         Repeated("while 0 ", far) + "a = 1",
         "a = " + Repeated("sqrt(", far) + "1" + Repeated(")", far),
         "a = " + Repeated("v[", far) + "1" + Repeated("]", far),
-        "a = " + Repeated("(", far),  // and never closed
+        "a = " + Repeated("(", far), // and never closed
         Repeated("{", far),
     };
     for (const std::string& text : texts) {
@@ -105,7 +105,7 @@ TEST_F(RobustnessTest, RandomBytes) {
 }
 
 TEST_F(RobustnessTest, HugeIndexesAndNumbers) {
-    const std::string huge = "99999999999999999999999";  // beyond the 64-bit range
+    const std::string huge = "99999999999999999999999"; // beyond the 64-bit range
     Run("{ a[" + huge + "] = 1; a[-" + huge + "] = 2; b = a[" + huge + "]; c = a[-" + huge +
         "]; d = instance[" + huge + "]; e = " + std::string(400, '9') + "; f = e - e }");
     EXPECT_EQ(ErrorShown(), "");
@@ -122,7 +122,7 @@ TEST_F(RobustnessTest, HugeIndexesAndNumbers) {
     EXPECT_EQ(Real("n"), 0);
     RValue v;
     EXPECT_FALSE(Var("g", v));
-    EXPECT_EQ(Real("v"), 4);  // a NaN index is element 0
+    EXPECT_EQ(Real("v"), 4); // a NaN index is element 0
 
     Run("instance[" + huge + "].x = 1");
     EXPECT_TRUE(EndsWith(ErrorShown(), "Cannot assign a value to variable x."));
@@ -137,7 +137,9 @@ TEST_F(RobustnessTest, LargeConditionsStayTrue) {
 }
 
 int loops_left = 0;
-bool BudgetSpent() { return --loops_left < 0; }
+bool BudgetSpent() {
+    return --loops_left < 0;
+}
 
 TEST_F(RobustnessTest, ALoopCheckEndsEndlessLoops) {
     SetLoopCheck(BudgetSpent);
@@ -168,4 +170,4 @@ TEST_F(RobustnessTest, StringsStopGrowingAtTheLimit) {
     EXPECT_TRUE(EndsWith(ErrorShown(), ": String too long."));
 }
 
-}  // namespace
+} // namespace

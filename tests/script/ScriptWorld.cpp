@@ -11,7 +11,9 @@ void CountCall(CInstance*, CInstance*, RValue& result, const RValue*, int) {
     SetReal(result, TestFunctionCalls);
 }
 
-void First(CInstance*, CInstance*, RValue& result, const RValue* args, int) { result = args[0]; }
+void First(CInstance*, CInstance*, RValue& result, const RValue* args, int) {
+    result = args[0];
+}
 
 void SumAll(CInstance*, CInstance*, RValue& result, const RValue* args, int n) {
     double sum = 0;
@@ -36,7 +38,7 @@ void RunCode(CInstance* self, CInstance* other, RValue&, const RValue* args, int
     ExecuteCode(self, other, tokens, args[0].str);
 }
 
-}  // namespace
+} // namespace
 
 void RegisterTestFunctions() {
     ClearFunctions();
@@ -47,7 +49,7 @@ void RegisterTestFunctions() {
     RegisterFunction("sqrt", SquareRoot, 1);
     RegisterFunction("spawn_ball", SpawnBall, 0);
     RegisterFunction("run_code", RunCode, 1);
-    RegisterFunction("three", SumAll, 3);  // a second entry of a name is never found
+    RegisterFunction("three", SumAll, 3); // a second entry of a name is never found
 }
 
 void ScriptWorld::SetUp() {

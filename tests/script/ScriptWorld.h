@@ -48,7 +48,7 @@ protected:
 
     CInstance* self_ = nullptr;
     CInstance* other_ = nullptr;
-    int ball_ = 0;  // object numbers
+    int ball_ = 0; // object numbers
     int wall_ = 0;
     int player_ = 0;
 };

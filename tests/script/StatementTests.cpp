@@ -13,7 +13,7 @@ using StatementTest = ScriptWorld;
 TEST_F(StatementTest, ProgramsAndTheirVariables) {
     struct Case {
         const char* code;
-        std::map<std::string, double> expected;  // instance variables of self
+        std::map<std::string, double> expected; // instance variables of self
         std::vector<std::string> unset;
     };
     const Case cases[] = {
@@ -93,6 +93,7 @@ TEST_F(StatementTest, ErrorsAreReportedWithLineAndPosition) {
         {"if 0 then a = (1 + 2", "in code at line 1 pos 20: ) expected."},
         {"while 0 do nosuch(1)", "in code at line 1 pos 20: Function nosuch does not exist."},
         {"{ a = 1 #b = 2#c = }", "in code at line 3 pos 5: Unexpected symbol"},
+        {"{ b = 1 < 2 < 3 }", "in code at line 1 pos 13: Unexpected symbol: "},
         {"a", "in code at line 1 pos 0: Unexpected symbol"},
         {"a = ", "in code at line 1 pos 4: Unexpected symbol"},
     };
@@ -104,7 +105,7 @@ TEST_F(StatementTest, ErrorsAreReportedWithLineAndPosition) {
         Run(c.code);
         EXPECT_EQ(ErrorShown(), c.shown);
     }
-    EXPECT_EQ(self_->x, 1);  // x += 'a' left x as it was
+    EXPECT_EQ(self_->x, 1); // x += 'a' left x as it was
 }
 
 TEST_F(StatementTest, ErrorDialogText) {
@@ -165,9 +166,9 @@ TEST_F(StatementTest, ForallVisitsTheObjectsInstancesAsSelf) {
     ASSERT_TRUE(ball1->variables->Get("hp", v));
     EXPECT_EQ(v.real, 10);
     ASSERT_TRUE(ball2->variables->Get("seen", v));
-    EXPECT_EQ(v.real, 100);  // other stays the event's other
+    EXPECT_EQ(v.real, 100); // other stays the event's other
     EXPECT_FALSE(gone->variables->Get("hp", v));
-    EXPECT_EQ(Real("mine"), 1);  // self is back
+    EXPECT_EQ(Real("mine"), 1); // self is back
     EXPECT_FALSE(Var("hp", v));
 }
 
@@ -214,7 +215,7 @@ TEST_F(StatementTest, WithChangesTheOtherInstance) {
 }
 
 TEST_F(StatementTest, ObjectPrefixWritesEveryInstance) {
-    Run("ball.speed = 2");  // no ball: no error
+    Run("ball.speed = 2"); // no ball: no error
     EXPECT_EQ(ErrorShown(), "");
     CInstance* ball1 = InstanceList.Add(ball_, 0, 0);
     CInstance* ball2 = InstanceList.Add(ball_, 0, 0);
@@ -227,4 +228,4 @@ TEST_F(StatementTest, ObjectPrefixWritesEveryInstance) {
     EXPECT_EQ(ErrorShown(), "");
 }
 
-}  // namespace
+} // namespace

@@ -43,17 +43,17 @@ TEST_F(TokenTest, KindsOfTypicalTexts) {
         {"2abc", {Value, Variable, EndOfText}},
         {"5.", {Value, EndOfText}},
         {":= += -= *= /= && || <= == != <> >=",
-         {Assign, AddAssign, SubAssign, MulAssign, DivAssign, And, Or, LessEqual, Equal,
-          NotEqual, NotEqual, GreaterEqual, EndOfText}},
+         {Assign, AddAssign, SubAssign, MulAssign, DivAssign, And, Or, LessEqual, Equal, NotEqual,
+          NotEqual, GreaterEqual, EndOfText}},
         {"!()*+,-./;<=>[]{}",
-         {Not, OpenParen, CloseParen, Times, Plus, Comma, Minus, Dot, Divide, Semicolon,
-          LessEqual, Greater, OpenBracket, CloseBracket, Begin, End, EndOfText}},
+         {Not, OpenParen, CloseParen, Times, Plus, Comma, Minus, Dot, Divide, Semicolon, LessEqual,
+          Greater, OpenBracket, CloseBracket, Begin, End, EndOfText}},
         {"begin end if then else while do for until repeat exit forall forallinstances with "
          "and or not",
-         {Begin, End, If, Then, Else, While, Do, For, Until, Repeat, Exit, Forall,
-          ForallInstances, With, And, Or, Not, EndOfText}},
-        {"| & @ $ ? : ~", {Invalid, Invalid, Invalid, Invalid, Invalid, Invalid, Invalid,
-                           EndOfText}},
+         {Begin, End, If, Then, Else, While, Do, For, Until, Repeat, Exit, Forall, ForallInstances,
+          With, And, Or, Not, EndOfText}},
+        {"| & @ $ ? : ~",
+         {Invalid, Invalid, Invalid, Invalid, Invalid, Invalid, Invalid, EndOfText}},
         {"self other global sound instance", {Prefix, Prefix, Prefix, Prefix, Prefix, EndOfText}},
         {"true c_red True", {Value, Value, Variable, EndOfText}},
         {"ball.x", {Prefix, Dot, Variable, EndOfText}},
@@ -163,6 +163,9 @@ TEST_F(TokenTest, Positions) {
     std::vector<int> positions;
     for (int t = 1; t <= tokens.Count(); ++t) positions.push_back(tokens.Get(t).position);
     EXPECT_EQ(positions, (std::vector<int>{3, 4, 9, 13, 13, 19, 19}));
+    // A comment that runs to the end also steps over its missing "#".
+    tokens.Tokenize("a //c");
+    EXPECT_EQ(tokens.Get(2).position, 7);
 }
 
 TEST_F(TokenTest, PastTheEndIsAnInvalidTokenAtPositionZero) {
@@ -192,4 +195,4 @@ TEST(ErrorLocationTest, LinesAreCountedByHash) {
     }
 }
 
-}  // namespace
+} // namespace

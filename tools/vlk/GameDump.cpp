@@ -103,8 +103,9 @@ TJson DumpEvents(const CObject& object, const TObjectNames& names) {
     TJson events = TJson::array();
     for (int kind = 0; kind < kEventKindCount; ++kind) {
         const auto& table = object.events[size_t(kind)];
-        for (size_t sub = 0; sub < table.size(); ++sub) {
-            const CActionList& list = *table[sub];
+        for (const REventEntry& entry : table) {
+            const int sub = entry.sub;
+            const CActionList& list = *entry.list;
             if (!list.listed && list.Count() == 0) continue;
             TJson event;
             const char* word = EventKindWord(kind);
