@@ -18,7 +18,8 @@ const char* const kNotReading = "File not opened for reading.";
 const char* const kNotReadingEof = "File is not opened for reading.";
 const char* const kNotWriting = "File not opened for writing.";
 const char* const kWriteFailed = "Error writing file.";
-const char* const kOtherFolderWrite = "You cannot write files in other folders than the game folder.";
+const char* const kOtherFolderWrite =
+    "You cannot write files in other folders than the game folder.";
 const char* const kOtherFolderDelete =
     "You cannot delete files in other folders than the game folder.";
 const char* const kOtherFolderRename =
@@ -157,8 +158,10 @@ void FnFileReadReal(CInstance*, CInstance*, RValue& r, const RValue*, int) {
     std::FILE* file = FileFor(TFileMode::Reading, kNotReading);
     if (!file) return;
     double value = 0;
-    if (CTextReader(file).ReadReal(value)) SetReal(r, value);
-    else Error("Error reading read.");
+    if (CTextReader(file).ReadReal(value))
+        SetReal(r, value);
+    else
+        Error("Error reading read.");
 }
 
 void FnFileReadln(CInstance*, CInstance*, RValue&, const RValue*, int) {
@@ -225,7 +228,8 @@ bool FindProgram(const std::string& program, std::string& path, std::vector<std:
         path = ResolvePath(InFolder(program));
         return true;
     }
-    for (size_t end = program.find(' '); end != std::string::npos; end = program.find(' ', end + 1)) {
+    for (size_t end = program.find(' '); end != std::string::npos;
+         end = program.find(' ', end + 1)) {
         std::string name = program.substr(0, end);
         if (name.empty() || !FileExists(InFolder(name))) continue;
         path = ResolvePath(InFolder(name));

@@ -58,10 +58,14 @@ bool ParseInt(const std::string& text, int32_t& value) {
 
 // The forms RealToFileText gives for the values that have no digits.
 bool ParseSpecialReal(const std::string& text, double& value) {
-    if (text == "+Inf" || text == "Inf") value = HUGE_VAL;
-    else if (text == "-Inf") value = -HUGE_VAL;
-    else if (text == "Nan") value = std::nan("");
-    else return false;
+    if (text == "+Inf" || text == "Inf")
+        value = HUGE_VAL;
+    else if (text == "-Inf")
+        value = -HUGE_VAL;
+    else if (text == "Nan")
+        value = std::nan("");
+    else
+        return false;
     return true;
 }
 
@@ -212,8 +216,10 @@ void ClearValues() {
 
 void LoadValues() {
     ClearValues();
-    if (FileExists(DataFolder + kValuesFile)) LoadCurrentValues();
-    else LoadOldValues();
+    if (FileExists(DataFolder + kValuesFile))
+        LoadCurrentValues();
+    else
+        LoadOldValues();
 }
 
 void SaveValues() {

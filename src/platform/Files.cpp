@@ -17,7 +17,7 @@
 namespace {
 
 struct FilesState {
-    std::string program_path;  // set by SetProgramPath; else /proc/self/exe
+    std::string program_path; // set by SetProgramPath; else /proc/self/exe
 };
 FilesState state;
 
@@ -186,7 +186,7 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::string ResolvePath(const std::string& name) {
     std::string path = ResolveOnDisk(name);
@@ -223,7 +223,8 @@ bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& out) {
     if (!f) return false;
     uint8_t buffer[65536];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.insert(out.end(), buffer, buffer + n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        out.insert(out.end(), buffer, buffer + n);
     bool ok = !std::ferror(f);
     std::fclose(f);
     return ok;
@@ -231,8 +232,9 @@ bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& out) {
 
 bool WriteFileAtomic(const std::string& name, const std::vector<uint8_t>& data,
                      std::string* error) {
-    return ReplaceFile(ResolveWritePath(name), 0644,
-                       [&](int fd) { return WriteAll(fd, data.data(), data.size()); }, error);
+    return ReplaceFile(
+        ResolveWritePath(name), 0644,
+        [&](int fd) { return WriteAll(fd, data.data(), data.size()); }, error);
 }
 
 bool FolderWritable(const std::string& folder) {
@@ -317,7 +319,9 @@ bool CopyFile(const std::string& from, const std::string& to) {
     return ok;
 }
 
-void SetProgramPath(const std::string& path) { state.program_path = path; }
+void SetProgramPath(const std::string& path) {
+    state.program_path = path;
+}
 
 static std::string ProgramPath() {
     if (!state.program_path.empty()) return state.program_path;
@@ -327,11 +331,17 @@ static std::string ProgramPath() {
     return std::string(buffer, size_t(n));
 }
 
-std::string ProgramFolder() { return ExtractFileDir(ProgramPath()); }
+std::string ProgramFolder() {
+    return ExtractFileDir(ProgramPath());
+}
 
-std::string ProgramBaseName() { return ChangeFileExt(ExtractFileName(ProgramPath()), ""); }
+std::string ProgramBaseName() {
+    return ChangeFileExt(ExtractFileName(ProgramPath()), "");
+}
 
-static size_t LastSeparator(const std::string& path) { return path.find_last_of("/\\"); }
+static size_t LastSeparator(const std::string& path) {
+    return path.find_last_of("/\\");
+}
 
 std::string ExtractFileName(const std::string& path) {
     size_t sep = LastSeparator(path);
@@ -352,7 +362,6 @@ std::string ExtractFileExt(const std::string& path) {
 std::string ChangeFileExt(const std::string& path, const std::string& ext) {
     size_t sep = LastSeparator(path);
     size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (sep != std::string::npos && dot < sep))
-        return path + ext;
+    if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return path + ext;
     return path.substr(0, dot) + ext;
 }

@@ -13,8 +13,8 @@
 #include <vector>
 
 std::string ResolvePath(const std::string& name);
-bool FileExists(const std::string& name);       // a regular file (after resolving)
-bool DirectoryExists(const std::string& name);  // a folder (after resolving)
+bool FileExists(const std::string& name);      // a regular file (after resolving)
+bool DirectoryExists(const std::string& name); // a folder (after resolving)
 // A regular file that this process may run (after resolving).
 bool FileExecutable(const std::string& name);
 // The size in bytes of a regular file (after resolving); -1 when there is none.
@@ -63,7 +63,7 @@ std::string ProgramBaseName();
 void SetProgramPath(const std::string& path);
 
 // Pieces of a path in the game's own terms (either separator counts).
-std::string ExtractFileName(const std::string& path);  // "C:\G\Demo.vlk" -> "Demo.vlk"
-std::string ExtractFileDir(const std::string& path);   // with its trailing separator, or ""
+std::string ExtractFileName(const std::string& path); // "C:\G\Demo.vlk" -> "Demo.vlk"
+std::string ExtractFileDir(const std::string& path);  // with its trailing separator, or ""
 std::string ChangeFileExt(const std::string& path, const std::string& ext);
-std::string ExtractFileExt(const std::string& path);  // ".vlk", or ""
+std::string ExtractFileExt(const std::string& path); // ".vlk", or ""

@@ -70,8 +70,10 @@ std::vector<std::string> SplitCommandLine(const std::string& line) {
             i += SplitBackslashes(line, i, s);
         } else if (c == '"') {
             bool doubled = s.quoted && i + 1 < line.size() && line[i + 1] == '"';
-            if (doubled) s.Add('"');
-            else s.quoted = !s.quoted;
+            if (doubled)
+                s.Add('"');
+            else
+                s.quoted = !s.quoted;
             s.has_current = true;
             i += doubled ? 2 : 1;
         } else if ((c == ' ' || c == '\t') && !s.quoted) {
@@ -109,9 +111,10 @@ TProcessId StartProcess(const std::string& program, const std::vector<std::strin
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     pid_t pid = 0;
-    int result = search_path
-                     ? posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ)
-                     : posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    int result =
+        search_path
+            ? posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ)
+            : posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (result != 0) {

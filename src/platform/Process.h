@@ -18,8 +18,7 @@ using TProcessId = int; // 0: no process
 // empty). program is a path, or with search_path a name looked up in PATH. 0 when it cannot
 // be started, with error set to the reason.
 TProcessId StartProcess(const std::string& program, const std::vector<std::string>& args,
-                        const std::string& folder, bool search_path,
-                        std::string* error = nullptr);
+                        const std::string& folder, bool search_path, std::string* error = nullptr);
 // Waits until the process has ended, calling pump (when given) between the questions; the
 // exit code, or -1 when it did not exit normally (or is not ours).
 int WaitForProcess(TProcessId id, void (*pump)());

@@ -54,11 +54,13 @@ THeadlessResult Execute(std::vector<std::string> args, const fs::path& folder) {
     EXPECT_TRUE(fs::exists(program)) << program << " is missing: build the runvessa target";
     fs::path dump = folder / "dump.json";
     fs::path errors = folder / "stderr.txt";
+    fs::path output = folder / "stdout.txt";
     std::string command = Quoted(program);
     for (const std::string& a : args) command += " " + Quoted(a);
-    command += " 2>" + Quoted(errors.string());
+    command += " >" + Quoted(output.string()) + " 2>" + Quoted(errors.string());
     int status = std::system(command.c_str());
     result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.output = ReadText(output);
     result.error_output = ReadText(errors);
     if (fs::exists(dump)) result.dump = nlohmann::json::parse(ReadText(dump));
     return result;

@@ -1,5 +1,5 @@
 // Runs the runner program headless on a packed test game and reads back what it left: the
-// exit status, standard error and the state dump.
+// exit status, what it printed and the state dump.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 struct THeadlessResult {
     int exit_status = -1;
+    std::string output;        // standard output
     std::string error_output;  // standard error
     nlohmann::json dump;       // null when no dump was written
 };

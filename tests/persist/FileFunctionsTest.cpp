@@ -49,8 +49,9 @@ protected:
     // A shell script in the data folder that writes its working folder and then each of its
     // arguments on a line of its own into out.txt (relative: in its working folder).
     void WriteArgumentScript(const std::string& name) {
-        Write(Data(name), "#!/bin/sh\npwd > out.txt\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done "
-                          ">> out.txt\n");
+        Write(Data(name),
+              "#!/bin/sh\npwd > out.txt\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done "
+              ">> out.txt\n");
         ::chmod(Data(name).c_str(), 0755);
     }
 };
@@ -127,7 +128,8 @@ TEST_F(FileFunctionsTest, ValueLinesThatDoNotReadAreReported) {
     OpenToRead("bad.txt", "x hello\r\n0 1.5.5\r\n7 whatever\r\n");
     Call("file_read");
     RValue bad_real = Call("file_read");
-    EXPECT_EQ(TakeMessages(), (std::vector<std::string>{"Error reading value.", "Error reading value."}));
+    EXPECT_EQ(TakeMessages(),
+              (std::vector<std::string>{"Error reading value.", "Error reading value."}));
     EXPECT_TRUE(bad_real.IsReal());
     RValue other_kind = Call("file_read");
     EXPECT_TRUE(other_kind.IsReal()) << "another kind gives the real 0";
@@ -171,8 +173,8 @@ TEST_F(FileFunctionsTest, EveryOpenClosesTheFileFirst) {
     Call("file_open_write", {S("sub\\x.txt")});
     Call("file_write", {N(1)});
     EXPECT_EQ(TakeMessages(),
-              (std::vector<std::string>{"You cannot write files in other folders than the game folder.",
-                                        kNotWriting}));
+              (std::vector<std::string>{
+                  "You cannot write files in other folders than the game folder.", kNotWriting}));
     EXPECT_EQ(Read(Data("first.txt")), "kept");
 
     Call("file_open_write", {S("second.txt")});
@@ -198,7 +200,8 @@ TEST_F(FileFunctionsTest, NamesOutsideTheFolderAreRefusedBeforeAnythingIsTouched
     const std::string remove = "You cannot delete files in other folders than the game folder.";
     const std::string rename = "You cannot rename files in other folders than the game folder.";
     const std::string copy = "You cannot copy files in other folders than the game folder.";
-    const std::string execute = "You cannot execute programs in other folders than the game folder.";
+    const std::string execute =
+        "You cannot execute programs in other folders than the game folder.";
     Write(Data("a.txt"), "a");
     Write((Root() / "outside.txt").string(), "o");
     struct Case {
@@ -260,8 +263,8 @@ TEST_F(FileFunctionsTest, CopyRenameAndDeleteIgnoreTheirFailures) {
 
 TEST_F(FileFunctionsTest, ExecuteGivesThePlainArgumentsToTheProgramInTheDataFolder) {
     WriteArgumentScript("args.sh");
-    Call("execute", {S("args.sh"), S("\"two words\" $HOME ;rm -rf `id` 'q' \"say \"\"hi\"\"\" |&>x"),
-                     N(1)});
+    Call("execute",
+         {S("args.sh"), S("\"two words\" $HOME ;rm -rf `id` 'q' \"say \"\"hi\"\"\" |&>x"), N(1)});
     EXPECT_TRUE(TakeMessages().empty());
     std::string folder = fs::canonical(DataFolder).string();
     EXPECT_EQ(Read(Data("out.txt")),
@@ -277,9 +280,9 @@ TEST_F(FileFunctionsTest, ExecuteFindsAProgramWhoseTextCarriesArguments) {
     Write(Data("plain.txt"), "not a program");
     Call("execute", {S("plain.txt"), S(""), N(1)});
     Call("shellexecute", {S("missing.doc"), S("")});
-    EXPECT_EQ(TakeMessages(), (std::vector<std::string>{"Cannot execute nothere.",
-                                                        "Cannot execute plain.txt.",
-                                                        "Cannot execute missing.doc."}));
+    EXPECT_EQ(TakeMessages(),
+              (std::vector<std::string>{"Cannot execute nothere.", "Cannot execute plain.txt.",
+                                        "Cannot execute missing.doc."}));
     EXPECT_EQ(PendingProcessCount(), 0);
 }
 

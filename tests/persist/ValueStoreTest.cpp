@@ -55,7 +55,8 @@ TEST_F(ValueStoreTest, AMissingKeyReadsAsTheRealZero) {
 }
 
 TEST_F(ValueStoreTest, OnlyANewKeyMakesTheGameEndRewriteTheFile) {
-    const std::string stored = kHeader + "2\r\n1 0  1.00000000000000E+0000\r\n2 0  2.00000000000000E+0000\r\n";
+    const std::string stored =
+        kHeader + "2\r\n1 0  1.00000000000000E+0000\r\n2 0  2.00000000000000E+0000\r\n";
     Write(Data("iodata"), stored);
 
     LoadValues();
@@ -87,8 +88,9 @@ TEST_F(ValueStoreTest, TheOlderValuesFileIsReadUntilAGameStoresSomething) {
     LoadValues();
     WriteValue(6, RValue(1.0));
     EndGame();
-    EXPECT_EQ(IoData(), kHeader + "3\r\n5 0  2.50000000000000E+0000\r\n"
-                                  "-9 0  1.25000000000000E+0001\r\n6 0  1.00000000000000E+0000\r\n");
+    EXPECT_EQ(IoData(), kHeader +
+                            "3\r\n5 0  2.50000000000000E+0000\r\n"
+                            "-9 0  1.25000000000000E+0001\r\n6 0  1.00000000000000E+0000\r\n");
     Write(Data("values"), "1\r\n5 99\r\n");
     LoadValues();
     EXPECT_EQ(ReadValue(5).real, 2.5) << "iodata is read from then on";
@@ -140,14 +142,14 @@ TEST_F(ValueStoreTest, AWrongVersionGivesAnEmptyStoreAndAQuietMessage) {
 
 TEST_F(ValueStoreTest, DamagedFilesGiveAnEmptyStore) {
     const char* bodies[] = {
-        "x\r\n",                                // count not a number
-        "1\r\nkey 0  1.0\r\n",                  // key not a number
-        "1\r\n1 2 what\r\n",                    // kind neither 0 nor 1
-        "1\r\n1 0 1.0.0\r\n",                   // real not a number
-        "2\r\n1 0  1.0\r\n2 0 -\r\n",           // the second real is a sign alone
-        "-1\r\n",                               // negative count
-        "2000000000\r\n1 0  1.0\r\n",           // more entries than the file has bytes
-        "99999999999\r\n",                      // count beyond 32 bits
+        "x\r\n",                      // count not a number
+        "1\r\nkey 0  1.0\r\n",        // key not a number
+        "1\r\n1 2 what\r\n",          // kind neither 0 nor 1
+        "1\r\n1 0 1.0.0\r\n",         // real not a number
+        "2\r\n1 0  1.0\r\n2 0 -\r\n", // the second real is a sign alone
+        "-1\r\n",                     // negative count
+        "2000000000\r\n1 0  1.0\r\n", // more entries than the file has bytes
+        "99999999999\r\n",            // count beyond 32 bits
     };
     for (const char* body : bodies) {
         Write(Data("iodata"), kHeader + body);
