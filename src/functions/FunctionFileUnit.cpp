@@ -101,7 +101,7 @@ void FnWrite(CInstance*, CInstance*, RValue&, const RValue* a, int) {
 void FnFileOpenRead(CInstance*, CInstance*, RValue&, const RValue* a, int) {
     CloseFile();
     std::string path = InFolder(ArgString(a[0]));
-    if (FileExists(path)) Open(ResolvePath(path), "rb", TFileMode::Reading);
+    if (FileExists(path)) Open(ResolvePath(path), "rbe", TFileMode::Reading);
 }
 
 void FnFileOpenWrite(CInstance*, CInstance*, RValue&, const RValue* a, int) {
@@ -109,7 +109,7 @@ void FnFileOpenWrite(CInstance*, CInstance*, RValue&, const RValue* a, int) {
     const std::string& name = ArgString(a[0]);
     if (LeavesFolder(name)) return Error(kOtherFolderWrite);
     std::string path = ResolveWritePath(InFolder(name));
-    if (!DirectoryExists(path)) Open(path, "wb", TFileMode::Writing);
+    if (FileExists(path) || !PathExists(path)) Open(path, "wbe", TFileMode::Writing);
     if (OpenFile.mode != TFileMode::Writing) Error("Cannot open file " + name + " for writing.");
 }
 
@@ -141,8 +141,8 @@ void FnFileWrite(CInstance*, CInstance*, RValue&, const RValue* a, int) {
     std::FILE* file = FileFor(TFileMode::Writing, kNotWriting);
     if (!file) return;
     const RValue& v = a[0];
-    Put(file, std::to_string(int(v.kind)) + " ");
-    Put(file, (v.IsString() ? v.str : RealToFileText(v.real)) + kLineEnd);
+    Put(file, std::to_string(int(v.kind)) + " " + (v.IsString() ? v.str : RealToFileText(v.real)) +
+                  kLineEnd);
 }
 
 void FnFileReadString(CInstance*, CInstance*, RValue& r, const RValue*, int) {

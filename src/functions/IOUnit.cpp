@@ -117,7 +117,7 @@ struct TFileCloser {
 using TFilePtr = std::unique_ptr<std::FILE, TFileCloser>;
 
 TFilePtr OpenForReading(const std::string& name) {
-    return TFilePtr(std::fopen(ResolvePath(name).c_str(), "rb"));
+    return TFilePtr(std::fopen(ResolvePath(name).c_str(), "rbe"));
 }
 
 // Whether the file could hold count entries of at least one byte each; a larger count marks a

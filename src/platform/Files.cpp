@@ -204,6 +204,10 @@ bool DirectoryExists(const std::string& name) {
     return !name.empty() && ::stat(ResolvePath(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool PathExists(const std::string& name) {
+    return !name.empty() && Exists(ResolvePath(name));
+}
+
 bool FileExecutable(const std::string& name) {
     std::string path = ResolvePath(name);
     return IsRegularFile(path) && ::access(path.c_str(), X_OK) == 0;
@@ -314,7 +318,9 @@ bool CopyFile(const std::string& from, const std::string& to) {
             if (!WriteAll(out, buffer, size_t(n))) return false;
         }
     };
-    bool ok = ReplaceFile(ResolveWritePath(to), st.st_mode & 0777, copy, nullptr);
+    std::string target = ResolveWritePath(to);
+    bool ok = (!Exists(target) || IsRegularFile(target)) &&
+              ReplaceFile(target, st.st_mode & 0777, copy, nullptr);
     ::close(in);
     return ok;
 }

@@ -15,6 +15,7 @@
 std::string ResolvePath(const std::string& name);
 bool FileExists(const std::string& name);      // a regular file (after resolving)
 bool DirectoryExists(const std::string& name); // a folder (after resolving)
+bool PathExists(const std::string& name);      // anything of that name (after resolving)
 // A regular file that this process may run (after resolving).
 bool FileExecutable(const std::string& name);
 // The size in bytes of a regular file (after resolving); -1 when there is none.
@@ -47,8 +48,8 @@ std::string FallbackFolder(const std::string& folder);
 std::string ResolveWritePath(const std::string& name);
 // A regular file of the folder (or of its fallback) removed, renamed or copied; false on any
 // failure. A file that exists only in an unwritable folder cannot be removed or renamed. A
-// rename never replaces an existing file (a copy does), and keeps the file in the folder
-// (fallback or not) that holds it.
+// rename never replaces an existing file; a copy replaces a regular file only. A rename keeps
+// the file in the folder (fallback or not) that holds it.
 bool RemoveFile(const std::string& name);
 bool RenameFile(const std::string& from, const std::string& to);
 bool CopyFile(const std::string& from, const std::string& to);

@@ -189,6 +189,7 @@ void Transition(int kind, int time, int steps) {
     if (n < 1) return;
     int pause = std::clamp(time, 0, kMaxTransitionTime) / n;
     bool draws = kind >= 1 && kind <= 13;
+    if (draws) KeepPresented();
     for (int s = 0; s < n; ++s) {
         WaitForVerticalBlank();
         if (draws) {
@@ -532,8 +533,8 @@ void Present(int kind, int time, int steps) {
     if (!state.open || !state.has_back_buffer || state.lost) return;
     if (state.fullscreen && !state.caption.empty()) DrawCaptionIntoFrame();
     ReleaseCanvas();
-    KeepPresented();
     if (kind == 0) {
+        KeepPresented();
         NoteResult(ShowFrame(state.back_buffer, state.display));
         return;
     }

@@ -115,7 +115,7 @@ TEST_F(DisplayTest, ScreenshotsWriteThePresentedFrame) {
     DrawText(10, 205, "Runvessa");
     DrawingState.angle = 0.5;
     DrawingState.font.color = 0x00FFFF;
-    DrawText(170, 228, "turned text");
+    DrawText(172, 222, "turned text");
     Present(0, 0, 0);
     DrawRectangle(0, 0, 320, 240); // after the present: not in the shot
     std::string path = std::string(RV_BIN_DIR) + "/display_showcase.png";

@@ -41,6 +41,25 @@ TEST(RoomsAndRunnerKeys, RoomChangeQuitKeyAndCloseBox) {
                                      Dialog("question", kQuitQuestion, "yes")}));
 }
 
+// loop_keys' Step event adds fullscreenmode to global.t: a consumed step adds nothing.
+TEST(RoomsAndRunnerKeys, RunnerKeysConsumeTheirStep) {
+    const char* script = "1 key 115\n"  // F4: full screen
+                         "3 key 115\n"  // F4 again: back to the window
+                         "5 key 112\n"  // F1: game information
+                         "7 answer no\n"
+                         "7 key 116\n"  // F5: save?
+                         "8 answer no\n"
+                         "8 key 117\n"; // F6: load?
+    THeadlessResult r = RunGame("loop_keys", {"--steps", "9"}, script);
+    ASSERT_EQ(r.exit_status, 0) << r.error_output;
+    EXPECT_EQ(Global(r.dump, "t"), "1" "0" "0" "0");  // steps 2, 4, 6 and 9
+    EXPECT_EQ(r.dump.at("dialogs"),
+              nlohmann::json::array(
+                  {Dialog("question", "\xC2\xBFQuieres guardar el juego?   ", "no"),
+                   Dialog("question", "\xC2\xBFQuieres cargar el juego guardado antes?      ",
+                          "no")}));
+}
+
 TEST(RoomsAndRunnerKeys, AnUnknownRoomIsFatal) {
     THeadlessResult r = RunGame("loop_rooms", {"--steps", "100"}, "3 key 90\n");
     ASSERT_EQ(r.exit_status, 0) << r.error_output;

@@ -170,6 +170,7 @@ TEST_F(FileFunctionsTest, EachFunctionNeedsTheFileOpenItsWay) {
 TEST_F(FileFunctionsTest, EveryOpenClosesTheFileFirst) {
     Call("file_open_write", {S("first.txt")});
     Call("file_write_string", {S("kept")});
+    EXPECT_EQ(Read(Data("first.txt")), "kept") << "written through at once";
     Call("file_open_write", {S("sub\\x.txt")});
     Call("file_write", {N(1)});
     EXPECT_EQ(TakeMessages(),
@@ -182,6 +183,11 @@ TEST_F(FileFunctionsTest, EveryOpenClosesTheFileFirst) {
     Call("file_write_string", {S("lost")});
     EXPECT_EQ(TakeMessages(), std::vector<std::string>{kNotWriting});
     EXPECT_EQ(Read(Data("second.txt")), "");
+
+    fs::create_directories(Data("folder"));
+    Call("file_open_write", {S("folder")});
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Cannot open file folder for writing."});
+    EXPECT_TRUE(fs::is_directory(Data("folder")));
 }
 
 TEST_F(FileFunctionsTest, FileExistsAnswersAnyNameButOnlyForFiles) {
