@@ -108,13 +108,18 @@ TEST_F(RegistryTest, LongNamesAreCutToSixtyFourCharacters) {
     EXPECT_EQ(FindFunction(std::string(64, 'n')), 1);
 }
 
-TEST_F(RegistryTest, TheStandardTableStartsWithTheMathematicsLibrary) {
+TEST_F(RegistryTest, TheStandardTableKeepsTheLibraryOrder) {
     RegisterAllFunctions();
-    EXPECT_EQ(FunctionCount(), 43) << "interaction and files are not built yet";
-    EXPECT_EQ(FindFunction("random"), 1);
-    EXPECT_EQ(FindFunction("string_lettersdigits"), 43);
+    // Files come before mathematics and strings, which come before the game functions.
+    EXPECT_EQ(FindFunction("read"), 1);
+    const int files_end = FindFunction("shellexecute");
+    EXPECT_EQ(files_end, 20);
+    EXPECT_EQ(FindFunction("random"), files_end + 1);
+    EXPECT_EQ(FindFunction("string_lettersdigits"), files_end + 43);
+    const int count = FunctionCount();
+    EXPECT_GE(count, files_end + 43);
     RegisterAllFunctions();
-    EXPECT_EQ(FunctionCount(), 43) << "registering again starts from an empty table";
+    EXPECT_EQ(FunctionCount(), count) << "registering again starts from an empty table";
 }
 
 TEST(ArgumentTest, IntegerConversionsRoundHalvesToEvenAndStayInRange) {

@@ -42,16 +42,17 @@ void ClearWorld() {
 
 } // namespace
 
-void GameWorld::SetUp() {
+RTestWorld SetUpTestWorld() {
     ClearWorld();
     ResetBuiltins();
     ResetExpressionUnit();
     GlobalVariables.Clear();
     RegisterAllFunctions();
     UseRecordingDialogs();
-    ball_ = AddObject("ball", false, 32);
-    wall_ = AddObject("wall", true, 32);
-    small_ = AddObject("small", false, 8);
+    RTestWorld w;
+    w.ball = AddObject("ball", false, 32);
+    w.wall = AddObject("wall", true, 32);
+    w.small = AddObject("small", false, 8);
     RoomList.Add().name = "intro";
     RoomList.Add().name = "level";
     RunState.running = true;
@@ -60,21 +61,18 @@ void GameWorld::SetUp() {
     RunState.room_height = 15;
     RunState.cellsize = 32;
     RunState.current_event = "Step event";
-    RunState.current_object = ball_;
-    self_ = Place(ball_, 64, 64);
-    other_ = Place(ball_, 320, 320);
+    RunState.current_object = w.ball;
+    w.self = Place(w.ball, 64, 64);
+    w.other = Place(w.ball, 320, 320);
+    return w;
 }
 
-void GameWorld::TearDown() {
+void TearDownTestWorld() {
     ClearWorld();
 }
 
-RValue GameWorld::Call(const std::string& name, std::initializer_list<RValue> args) {
-    return CallFor(self_, other_, name, args);
-}
-
-RValue GameWorld::CallFor(CInstance* self, CInstance* other, const std::string& name,
-                          std::initializer_list<RValue> args) {
+RValue Invoke(CInstance* self, CInstance* other, const std::string& name,
+              std::initializer_list<RValue> args) {
     std::vector<RValue> values(args);
     values.resize(kMaxFunctionArgs);
     RValue result(-12345.0);
@@ -85,11 +83,11 @@ RValue GameWorld::CallFor(CInstance* self, CInstance* other, const std::string& 
     return result;
 }
 
-CInstance* GameWorld::Place(int object, double x, double y) {
+CInstance* Place(int object, double x, double y) {
     return InstanceList.Add(object, x, y);
 }
 
-std::vector<std::string> GameWorld::Errors() {
+std::vector<std::string> Errors() {
     std::vector<std::string> messages;
     for (const DialogRecord& record : RecordedDialogs()) {
         if (record.kind != DialogKind::Error) continue;
