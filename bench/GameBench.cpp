@@ -56,7 +56,7 @@ void BuildGame(int instances) {
     room.width = 200;
     room.height = (2 * instances + room.width - 1) / room.width;
     for (int i = 0; i < instances; ++i) {
-        int cell = 2 * i + (2 * i / room.width) % 2;  // rows alternate, a checkerboard
+        int cell = 2 * i + (2 * i / room.width) % 2; // rows alternate, a checkerboard
         room.placements.push_back({cell % room.width, cell / room.width, i % 10 ? kMover : kWall});
     }
 }

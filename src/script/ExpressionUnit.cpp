@@ -69,17 +69,6 @@ double Difference(const RValue& a, const RValue& b) {
     return a.str.compare(b.str); // char_traits<char> compares the bytes as unsigned
 }
 
-// value = source; a real (whose text is empty) without the string assignment.
-void CopyValue(RValue& value, const RValue& source) {
-    if (source.IsReal() && source.str.empty()) {
-        value.kind = ValueKind::Real;
-        value.real = source.real;
-        value.str.clear();
-        return;
-    }
-    value = source;
-}
-
 void SetTruth(RValue& value, bool truth) {
     value.kind = ValueKind::Real;
     value.real = truth ? 1 : 0;
@@ -155,7 +144,7 @@ void ReadParsed(Acode& state, Mode mode, const RVariableRef& ref, RValue& value)
         return;
     }
     if (!ReadVariable(state.self, state.other, ref.prefix, ref.index, *ref.name, ref.builtin,
-                      ref.id, value)) {
+                      ref.id, value, *ref.slot)) {
         SetError(state, "Cannot get value from variable " + *ref.name + ".");
     }
 }
@@ -171,13 +160,14 @@ void ReadReference(Acode& state, Mode mode, RValue& value) {
 void Operand(Acode& state, Mode mode, RValue& value) {
     const CToken& token = state.Current();
     if (token.kind == tk::Value) {
-        CopyValue(value, token.value);
+        AssignValue(value, token.value);
         ++state.cursor;
         return;
     }
     if (token.kind == tk::Variable && state.at[state.cursor + 1].kind != tk::OpenBracket) {
         RVariableRef ref;
         ref.name = &token.name;
+        ref.slot = &token.slot;
         ref.builtin = token.index;
         ref.has_name = true;
         ++state.cursor;
@@ -208,7 +198,7 @@ void Unary(Acode& state, Mode mode, RValue& value) {
     const CToken& token = state.Current();
     switch (token.kind) {
     case tk::Value:
-        CopyValue(value, token.value);
+        AssignValue(value, token.value);
         Advance(state);
         return;
     case tk::Variable:
@@ -351,6 +341,7 @@ void ParseReference(Acode& state, Mode mode, RVariableRef& ref) {
         }
     }
     ref.name = &token->name;
+    ref.slot = &token->slot;
     ref.builtin = token->index;
     ref.has_name = true;
     Advance(state);

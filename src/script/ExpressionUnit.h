@@ -111,6 +111,7 @@ void Evaluate(Acode& state, Mode mode, RValue& value);
 // alone.
 struct RVariableRef {
     const std::string* name; // the name as written (at most 32 characters); empty for none
+    RVariableSlot* slot = nullptr; // the slot remembered by the name's token; set with the name
     int builtin = -1;        // built-in variable number, -1 for none
     int prefix = 0;          // 0 none, prefix code or object number
     int index = 0;           // array index

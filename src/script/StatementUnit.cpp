@@ -68,7 +68,7 @@ void Assignment(Acode& state, Mode mode) {
     RValue target;
     if (Executing(mode) && op != tk::Assign &&
         !ReadVariable(state.self, state.other, ref.prefix, ref.index, *ref.name, ref.builtin,
-                      ref.id, target)) {
+                      ref.id, target, *ref.slot)) {
         SetError(state, "Cannot get value from variable " + *ref.name + ".");
     }
     if (state.stopped) return;
@@ -77,7 +77,7 @@ void Assignment(Acode& state, Mode mode) {
     if (state.stopped || !Executing(mode)) return;
     if (!Combine(state, op, target, right)) return;
     if (!WriteVariable(state.self, state.other, ref.prefix, target, ref.index, *ref.name,
-                       ref.builtin, ref.id)) {
+                       ref.builtin, ref.id, *ref.slot)) {
         SetError(state, "Cannot assign a value to variable " + *ref.name + ".");
     }
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "script/ValueClass.h"
+#include "script/VariableClass.h"
 
 // Token kind codes; the interpreter tests them.
 namespace tk {
@@ -80,6 +81,9 @@ struct CToken {
     int index = -1;   // built-in variable, prefix code or object number, function number
     RValue value;     // kind 1: the literal or the constant's value
     int position = 0; // 1-based index into the code text, for error locations
+    // Kind 2: where running code last found the variable of this name. It is a memo of the
+    // run, not part of the token's meaning, so it may change through a const token.
+    mutable RVariableSlot slot;
 };
 
 class CTokenList {

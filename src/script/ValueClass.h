@@ -25,6 +25,24 @@ struct RValue {
     bool IsString() const { return kind == ValueKind::String; }
 };
 
+// to = from. A real without text, the usual value, is copied without a string assignment.
+inline void AssignValue(RValue& to, const RValue& from) {
+    if (from.IsReal() && from.str.empty()) {
+        to.kind = ValueKind::Real;
+        to.real = from.real;
+        to.str.clear();
+        return;
+    }
+    to = from;
+}
+
+// to = RValue(r), without a temporary.
+inline void AssignReal(RValue& to, double r) {
+    to.kind = ValueKind::Real;
+    to.real = r;
+    to.str.clear();
+}
+
 // The nearest integer, an exact half going to the even neighbour (2.5 gives 2, 3.5 gives 4).
 inline double Nearest(double v) {
     return std::nearbyint(v);

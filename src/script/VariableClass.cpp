@@ -7,6 +7,15 @@ namespace {
 
 const RValue kZero;
 
+// The source of list generations, one for the whole program so that no two lists ever share a
+// generation, not even a new list made where a freed one lived. It has no reset: live lists
+// and remembered slots hold the generations it has handed out.
+uint64_t last_generation = 0;
+
+uint64_t NewGeneration() {
+    return ++last_generation;
+}
+
 RValue ReadValue(CStream& stream) {
     RValue v;
     v.kind = stream.ReadInt() == int(ValueKind::String) ? ValueKind::String : ValueKind::Real;
@@ -41,7 +50,39 @@ const RValue& CVariable::GetValue(int i) const {
 void CVariable::SetValue(int i, const RValue& v) {
     if (i < 0 || i >= kMaxArrayIndex) return;
     if (i >= Count()) values.resize(size_t(i) + 1);
-    values[size_t(i)] = v;
+    AssignValue(values[size_t(i)], v);
+}
+
+CVariableList::CVariableList() : generation_(NewGeneration()) {}
+
+CVariableList::CVariableList(const CVariableList& other)
+    : variables_(other.variables_), generation_(NewGeneration()) {}
+
+CVariableList::CVariableList(CVariableList&& other) noexcept
+    : variables_(std::move(other.variables_)), generation_(NewGeneration()) {
+    other.Clear();
+}
+
+CVariableList& CVariableList::operator=(const CVariableList& other) {
+    if (this != &other) {
+        variables_ = other.variables_;
+        generation_ = NewGeneration();
+    }
+    return *this;
+}
+
+CVariableList& CVariableList::operator=(CVariableList&& other) noexcept {
+    if (this != &other) {
+        variables_ = std::move(other.variables_);
+        generation_ = NewGeneration();
+        other.Clear();
+    }
+    return *this;
+}
+
+void CVariableList::Clear() {
+    variables_.clear();
+    generation_ = NewGeneration();
 }
 
 const CVariable* CVariableList::Item(int position) const {
@@ -49,26 +90,61 @@ const CVariable* CVariableList::Item(int position) const {
     return &variables_[size_t(position) - 1];
 }
 
-const CVariable* CVariableList::Find(const std::string& name) const {
-    for (const CVariable& variable : variables_)
-        if (variable.name == name) return &variable;
-    return nullptr;
+int CVariableList::SlotOf(const std::string& name) const {
+    for (size_t slot = 0; slot < variables_.size(); ++slot)
+        if (variables_[slot].name == name) return int(slot);
+    return -1;
 }
 
-CVariable* CVariableList::FindMutable(const std::string& name) {
-    return const_cast<CVariable*>(Find(name));
+// Appending never moves a variable or changes which one is the first of its name, so a slot
+// stays right for as long as the generation lasts.
+int CVariableList::SlotOf(const std::string& name, RVariableSlot& slot) const {
+    if (slot.list == this && slot.generation == generation_) return slot.slot;
+    int found = SlotOf(name);
+    if (found >= 0) Remember(slot, found);
+    return found;
+}
+
+void CVariableList::Remember(RVariableSlot& slot, int position) const {
+    slot.list = this;
+    slot.generation = generation_;
+    slot.slot = position;
+}
+
+const CVariable* CVariableList::Find(const std::string& name) const {
+    int slot = SlotOf(name);
+    return slot < 0 ? nullptr : &variables_[size_t(slot)];
+}
+
+const CVariable* CVariableList::Find(const std::string& name, RVariableSlot& slot) const {
+    int found = SlotOf(name, slot);
+    return found < 0 ? nullptr : &variables_[size_t(found)];
 }
 
 void CVariableList::SetAt(const std::string& name, const RValue& v, int i) {
-    CVariable* variable = FindMutable(name);
-    if (variable == nullptr) variable = &variables_.emplace_back(name);
-    variable->SetValue(i, v);
+    RVariableSlot slot;
+    SetAt(name, v, i, slot);
+}
+
+void CVariableList::SetAt(const std::string& name, const RValue& v, int i, RVariableSlot& slot) {
+    int found = SlotOf(name, slot);
+    if (found < 0) {
+        variables_.emplace_back(name);
+        found = Count() - 1;
+        Remember(slot, found);
+    }
+    variables_[size_t(found)].SetValue(i, v);
 }
 
 bool CVariableList::GetAt(const std::string& name, RValue& v, int i) const {
-    const CVariable* variable = Find(name);
+    RVariableSlot slot;
+    return GetAt(name, v, i, slot);
+}
+
+bool CVariableList::GetAt(const std::string& name, RValue& v, int i, RVariableSlot& slot) const {
+    const CVariable* variable = Find(name, slot);
     if (variable == nullptr) return false;
-    v = variable->GetValue(i);
+    AssignValue(v, variable->GetValue(i));
     return true;
 }
 

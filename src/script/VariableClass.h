@@ -9,6 +9,7 @@
 //   count variables: string name, int n, n elements (int kind, double real, string str).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,18 +37,44 @@ public:
     std::vector<RValue> values;
 };
 
+class CVariableList;
+
+// Where a name was found last: in which list, in which generation of that list, at which
+// 0-based slot. Running code keeps one per variable token so that it finds the variable again
+// without a search by name. It answers only for the same list in the same generation; every
+// other list, and the same list after a change that can move or drop its variables, searches
+// again.
+struct RVariableSlot {
+    const CVariableList* list = nullptr;
+    uint64_t generation = 0;
+    int slot = 0;
+};
+
 class CVariableList {
 public:
-    CVariableList() = default;
+    CVariableList();
+    // A copy or a moved list is a new generation, and so is the list moved from (left empty):
+    // a slot remembered for the old contents never answers for the new ones.
+    CVariableList(const CVariableList& other);
+    CVariableList(CVariableList&& other) noexcept;
+    CVariableList& operator=(const CVariableList& other);
+    CVariableList& operator=(CVariableList&& other) noexcept;
 
     // Frees all variables; count 0.
-    void Clear() { variables_.clear(); }
+    void Clear();
     int Count() const { return static_cast<int>(variables_.size()); }
+    // Changes whenever variables may have moved or gone (Clear, LoadFromStream, assignment);
+    // appending keeps it. Generations are unique across all lists for the whole run, so a list
+    // made at the address of a freed one never has the freed one's generation.
+    uint64_t Generation() const { return generation_; }
     // The variable at a 1-based position in creation order; nullptr outside 1..Count().
     // Pointers stay valid until the next variable is appended or the list is cleared.
     const CVariable* Item(int position) const;
     // The first variable with exactly this name, or nullptr.
     const CVariable* Find(const std::string& name) const;
+    // The same, answered from slot when slot was remembered for this list in this generation;
+    // after a search that finds the variable, slot remembers it.
+    const CVariable* Find(const std::string& name, RVariableSlot& slot) const;
 
     // Finds the variable (appending a new one when there is none) and sets element i.
     void SetAt(const std::string& name, const RValue& v, int i);
@@ -55,6 +82,9 @@ public:
     // False when there is no such variable; otherwise v = element i (real 0 beyond the end).
     bool GetAt(const std::string& name, RValue& v, int i) const;
     bool Get(const std::string& name, RValue& v) const { return GetAt(name, v, 0); }
+    // SetAt and GetAt through a remembered slot (see Find).
+    void SetAt(const std::string& name, const RValue& v, int i, RVariableSlot& slot);
+    bool GetAt(const std::string& name, RValue& v, int i, RVariableSlot& slot) const;
 
     void SaveToStream(CStream& stream) const;
     // Clears, then reads the stream form. A version other than 300 shows "Internal error in
@@ -63,7 +93,11 @@ public:
     void LoadFromStream(CStream& stream);
 
 private:
-    CVariable* FindMutable(const std::string& name);
+    // The 0-based slot of the first variable with this name, -1 for none.
+    int SlotOf(const std::string& name) const;
+    int SlotOf(const std::string& name, RVariableSlot& slot) const;
+    void Remember(RVariableSlot& slot, int position) const;
 
     std::vector<CVariable> variables_;
+    uint64_t generation_;
 };

@@ -81,11 +81,14 @@ std::string Str(const RValue& v) {
     return v.str;
 }
 
-RValue ValueOf(double d) {
-    return RValue(d);
+// v = RValue(d) or RValue(s); getters answer through these.
+void Give(RValue& v, double d) {
+    AssignReal(v, d);
 }
-RValue ValueOf(const std::string& s) {
-    return RValue(s);
+void Give(RValue& v, const std::string& s) {
+    v.kind = ValueKind::String;
+    v.real = 0;
+    v.str = s;
 }
 
 // Array indexes: alarm 0..3 (else 0); views 1..4 (else 1, which DisplayView does).
@@ -96,7 +99,7 @@ int AlarmIndex(int i) {
 // --- global built-ins ------------------------------------------------------------------------
 
 template <auto Field> bool GetRun(CInstance*, int, RValue& v) {
-    v = ValueOf(RunState.*Field);
+    Give(v, RunState.*Field);
     return true;
 }
 template <auto Field, auto Convert> bool SetRun(CInstance*, int, const RValue& v) {
@@ -105,7 +108,7 @@ template <auto Field, auto Convert> bool SetRun(CInstance*, int, const RValue& v
 }
 
 template <auto Field> bool GetDisplay(CInstance*, int, RValue& v) {
-    v = ValueOf(RoomDisplay.*Field);
+    Give(v, RoomDisplay.*Field);
     return true;
 }
 template <auto Field, auto Convert> bool SetDisplay(CInstance*, int, const RValue& v) {
@@ -114,7 +117,7 @@ template <auto Field, auto Convert> bool SetDisplay(CInstance*, int, const RValu
 }
 
 template <auto Field> bool GetView(CInstance*, int i, RValue& v) {
-    v = ValueOf(DisplayView(i).*Field);
+    Give(v, DisplayView(i).*Field);
     return true;
 }
 template <auto Field, auto Convert> bool SetView(CInstance*, int i, const RValue& v) {
@@ -133,37 +136,37 @@ bool SetFullScreen(CInstance*, int, const RValue& v) {
 }
 
 bool GetLastRoom(CInstance*, int, RValue& v) {
-    v = ValueOf(RoomList.Count());
+    Give(v, RoomList.Count());
     return true;
 }
 
 bool GetRoomWidth(CInstance*, int, RValue& v) {
-    v = ValueOf(double(RunState.cellsize) * RunState.room_width);
+    Give(v, double(RunState.cellsize) * RunState.room_width);
     return true;
 }
 
 bool GetRoomHeight(CInstance*, int, RValue& v) {
-    v = ValueOf(double(RunState.cellsize) * RunState.room_height);
+    Give(v, double(RunState.cellsize) * RunState.room_height);
     return true;
 }
 
 bool GetGameName(CInstance*, int, RValue& v) {
-    v = ValueOf(GameName);
+    Give(v, GameName);
     return true;
 }
 
 bool GetDirectDraw(CInstance*, int, RValue& v) {
-    v = ValueOf(1);
+    Give(v, 1);
     return true;
 }
 
 bool GetDirectSound(CInstance*, int, RValue& v) {
-    v = ValueOf(2 - RunState.sound_support);
+    Give(v, 2 - RunState.sound_support);
     return true;
 }
 
 bool GetCurrentTime(CInstance*, int, RValue& v) {
-    v = ValueOf(double(ClockTicks()));
+    Give(v, double(ClockTicks()));
     return true;
 }
 
@@ -175,14 +178,14 @@ std::tm LocalTime() {
 }
 
 template <int std::tm::*Field, int Offset> bool GetDate(CInstance*, int, RValue& v) {
-    v = ValueOf(LocalTime().*Field + Offset);
+    Give(v, LocalTime().*Field + Offset);
     return true;
 }
 
 // --- instance built-ins ----------------------------------------------------------------------
 
 template <auto Field> bool GetField(CInstance* self, int, RValue& v) {
-    v = ValueOf(self->*Field);
+    Give(v, self->*Field);
     return true;
 }
 template <auto Field, auto Convert> bool SetField(CInstance* self, int, const RValue& v) {
@@ -205,7 +208,7 @@ bool SetY(CInstance* self, int, const RValue& v) {
 }
 
 bool GetAlarm(CInstance* self, int i, RValue& v) {
-    v = ValueOf(self->GetAlarm(AlarmIndex(i)));
+    Give(v, self->GetAlarm(AlarmIndex(i)));
     return true;
 }
 
@@ -235,17 +238,17 @@ double ImageHeight(const CInstance* self) {
 }
 
 bool GetImageWidth(CInstance* self, int, RValue& v) {
-    v = ValueOf(ImageWidth(self));
+    Give(v, ImageWidth(self));
     return true;
 }
 
 bool GetImageHeight(CInstance* self, int, RValue& v) {
-    v = ValueOf(ImageHeight(self));
+    Give(v, ImageHeight(self));
     return true;
 }
 
 bool GetImageNumber(CInstance* self, int, RValue& v) {
-    v = ValueOf(self->SubimageCount());
+    Give(v, self->SubimageCount());
     return true;
 }
 
@@ -370,17 +373,17 @@ constexpr RBuiltinDef kInstanceBuiltins[] = {
 // --- reading and writing ---------------------------------------------------------------------
 
 bool ReadInstanceVariable(CInstance* instance, int index, const std::string& name, int builtin,
-                          RValue& v) {
+                          RValue& v, RVariableSlot& slot) {
     if (instance == nullptr) return false;
     if (builtin >= kInstanceBuiltinBase) return GetBuiltin(instance, builtin, index, v);
-    return instance->variables->GetAt(name, v, index);
+    return instance->variables->GetAt(name, v, index, slot);
 }
 
 bool WriteInstanceVariable(CInstance* instance, const RValue& v, int index, const std::string& name,
-                           int builtin) {
+                           int builtin, RVariableSlot& slot) {
     if (instance == nullptr) return false;
     if (builtin >= kInstanceBuiltinBase) return SetBuiltin(instance, builtin, index, v);
-    instance->variables->SetAt(name, v, index);
+    instance->variables->SetAt(name, v, index, slot);
     return true;
 }
 
@@ -415,13 +418,13 @@ int SoundNumber(const std::string& name) {
 // Writes every live instance of object, over the count taken before the first write; the
 // result is that of the last write, success when there is none.
 bool WriteObjectInstances(int object, const RValue& v, int index, const std::string& name,
-                          int builtin) {
+                          int builtin, RVariableSlot& slot) {
     bool ok = true;
     int count = InstanceList.Count();
     for (int i = 1; i <= count; ++i) {
         CInstance* instance = InstanceList.Get(i);
         if (instance != nullptr && !instance->destroyed && instance->object == object)
-            ok = WriteInstanceVariable(instance, v, index, name, builtin);
+            ok = WriteInstanceVariable(instance, v, index, name, builtin, slot);
     }
     return ok;
 }
@@ -500,47 +503,59 @@ bool SetBuiltin(CInstance* instance, int number, int index, const RValue& v) {
 
 bool ReadVariable(CInstance* self, CInstance* other, int prefix_code, int index,
                   const std::string& name, int builtin, int id, RValue& v) {
-    v = RValue();
+    RVariableSlot slot;
+    return ReadVariable(self, other, prefix_code, index, name, builtin, id, v, slot);
+}
+
+bool ReadVariable(CInstance* self, CInstance* other, int prefix_code, int index,
+                  const std::string& name, int builtin, int id, RValue& v, RVariableSlot& slot) {
+    AssignReal(v, 0);
     switch (prefix_code) {
     case 0:
         if (IsGlobalBuiltin(builtin)) return GetBuiltin(nullptr, builtin, index, v);
-        return ReadInstanceVariable(self, index, name, builtin, v);
+        return ReadInstanceVariable(self, index, name, builtin, v, slot);
     case prefix::Self:
-        return ReadInstanceVariable(self, index, name, builtin, v);
+        return ReadInstanceVariable(self, index, name, builtin, v, slot);
     case prefix::Other:
-        return ReadInstanceVariable(other, index, name, builtin, v);
+        return ReadInstanceVariable(other, index, name, builtin, v, slot);
     case prefix::Global:
-        return GlobalVariables.GetAt(name, v, index);
+        return GlobalVariables.GetAt(name, v, index, slot);
     case prefix::Sound: {
         int number = SoundNumber(name);
-        if (number > 0) v = RValue(double(number));
+        if (number > 0) AssignReal(v, double(number));
         return number > 0;
     }
     case prefix::Instance:
-        return ReadInstanceVariable(InstanceWithId(id), index, name, builtin, v);
+        return ReadInstanceVariable(InstanceWithId(id), index, name, builtin, v, slot);
     default:
-        return ReadInstanceVariable(FirstOfObject(prefix_code), index, name, builtin, v);
+        return ReadInstanceVariable(FirstOfObject(prefix_code), index, name, builtin, v, slot);
     }
 }
 
 bool WriteVariable(CInstance* self, CInstance* other, int prefix_code, const RValue& v, int index,
                    const std::string& name, int builtin, int id) {
+    RVariableSlot slot;
+    return WriteVariable(self, other, prefix_code, v, index, name, builtin, id, slot);
+}
+
+bool WriteVariable(CInstance* self, CInstance* other, int prefix_code, const RValue& v, int index,
+                   const std::string& name, int builtin, int id, RVariableSlot& slot) {
     switch (prefix_code) {
     case 0:
         if (IsGlobalBuiltin(builtin)) return SetBuiltin(nullptr, builtin, index, v);
-        return WriteInstanceVariable(self, v, index, name, builtin);
+        return WriteInstanceVariable(self, v, index, name, builtin, slot);
     case prefix::Self:
-        return WriteInstanceVariable(self, v, index, name, builtin);
+        return WriteInstanceVariable(self, v, index, name, builtin, slot);
     case prefix::Other:
-        return WriteInstanceVariable(other, v, index, name, builtin);
+        return WriteInstanceVariable(other, v, index, name, builtin, slot);
     case prefix::Global:
-        GlobalVariables.SetAt(name, v, index);
+        GlobalVariables.SetAt(name, v, index, slot);
         return true;
     case prefix::Sound:
         return false;
     case prefix::Instance:
-        return WriteInstanceVariable(InstanceWithId(id), v, index, name, builtin);
+        return WriteInstanceVariable(InstanceWithId(id), v, index, name, builtin, slot);
     default:
-        return WriteObjectInstances(prefix_code, v, index, name, builtin);
+        return WriteObjectInstances(prefix_code, v, index, name, builtin, slot);
     }
 }

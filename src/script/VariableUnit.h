@@ -64,3 +64,9 @@ bool ReadVariable(CInstance* self, CInstance* other, int prefix, int index, cons
                   int builtin, int id, RValue& v);
 bool WriteVariable(CInstance* self, CInstance* other, int prefix, const RValue& v, int index,
                    const std::string& name, int builtin, int id);
+// The same through the slot remembered for name (see RVariableSlot): running code passes the
+// slot of the token that holds the name.
+bool ReadVariable(CInstance* self, CInstance* other, int prefix, int index, const std::string& name,
+                  int builtin, int id, RValue& v, RVariableSlot& slot);
+bool WriteVariable(CInstance* self, CInstance* other, int prefix, const RValue& v, int index,
+                   const std::string& name, int builtin, int id, RVariableSlot& slot);

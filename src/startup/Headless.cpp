@@ -17,16 +17,9 @@
 
 namespace {
 
-struct TAnswerWord {
-    const char* word;
-    DialogAnswer answer;
-};
-const TAnswerWord kAnswerWords[] = {
-    {"ok", DialogAnswer::Ok},         {"yes", DialogAnswer::Yes},
-    {"no", DialogAnswer::No},         {"abort", DialogAnswer::Abort},
-    {"ignore", DialogAnswer::Ignore}, {"cancel", DialogAnswer::Cancel},
-    {"text", DialogAnswer::Text},
-};
+const DialogAnswer kAnswers[] = {DialogAnswer::Ok,    DialogAnswer::Yes,    DialogAnswer::No,
+                                 DialogAnswer::Abort, DialogAnswer::Ignore, DialogAnswer::Cancel,
+                                 DialogAnswer::Text};
 
 // The run being driven: the script with the position of the next event to deliver, the
 // output files and whether writing them failed.
@@ -40,8 +33,9 @@ struct THeadlessRun {
 THeadlessRun Run;
 
 void QueueAnswer(const TScriptEvent& event) {
-    for (const TAnswerWord& w : kAnswerWords)
-        if (event.word == w.word) QueueDialogAnswer(w.answer, Utf8ToCp1252(event.text));
+    for (DialogAnswer answer : kAnswers)
+        if (event.word == DialogAnswerWord(answer))
+            QueueDialogAnswer(answer, Utf8ToCp1252(event.text));
 }
 
 void DeliverEventsUpTo(int64_t step) {
@@ -87,16 +81,36 @@ void UseHeadlessPlatform() {
 void DeliverScriptEvent(const TScriptEvent& event) {
     const int* a = event.args;
     switch (event.kind) {
-    case ScriptEventKind::KeyDown: ScriptKeyDown(a[0]); break;
-    case ScriptEventKind::KeyUp: ScriptKeyUp(a[0]); break;
-    case ScriptEventKind::Key: ScriptKey(a[0]); break;
-    case ScriptEventKind::Chars: ScriptChars(event.text); break;
-    case ScriptEventKind::MouseMove: ScriptMouseMove(a[0], a[1]); break;
-    case ScriptEventKind::MouseDown: ScriptMouseDown(a[0]); break;
-    case ScriptEventKind::MouseUp: ScriptMouseUp(a[0]); break;
-    case ScriptEventKind::Close: ScriptClose(); break;
-    case ScriptEventKind::Joystick: ScriptJoystick(a[0], a[1], a[2]); break;
-    case ScriptEventKind::Answer: QueueAnswer(event); break;
+    case ScriptEventKind::KeyDown:
+        ScriptKeyDown(a[0]);
+        break;
+    case ScriptEventKind::KeyUp:
+        ScriptKeyUp(a[0]);
+        break;
+    case ScriptEventKind::Key:
+        ScriptKey(a[0]);
+        break;
+    case ScriptEventKind::Chars:
+        ScriptChars(event.text);
+        break;
+    case ScriptEventKind::MouseMove:
+        ScriptMouseMove(a[0], a[1]);
+        break;
+    case ScriptEventKind::MouseDown:
+        ScriptMouseDown(a[0]);
+        break;
+    case ScriptEventKind::MouseUp:
+        ScriptMouseUp(a[0]);
+        break;
+    case ScriptEventKind::Close:
+        ScriptClose();
+        break;
+    case ScriptEventKind::Joystick:
+        ScriptJoystick(a[0], a[1], a[2]);
+        break;
+    case ScriptEventKind::Answer:
+        QueueAnswer(event);
+        break;
     }
 }
 
@@ -115,8 +129,10 @@ void DriveRun(const TCommandLine& options, std::vector<TScriptEvent> script) {
 }
 
 int RunProgram(const TCommandLine& options, std::vector<TScriptEvent> script) {
-    if (options.headless) UseHeadlessPlatform();
-    else UseScreenDialogs();
+    if (options.headless)
+        UseHeadlessPlatform();
+    else
+        UseScreenDialogs();
     if (options.seed) SetFixedSeed(true, uint64_t(*options.seed));
     DriveRun(options, std::move(script));
     if (!StartUp(options.game_args)) return NoGame(LoadInfo.message);

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/Clock.h"
 #include "functions/IOUnit.h"
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Joystick.h"
 #include "presentation/Display.h"
@@ -15,6 +15,7 @@
 #include "resources/RoomClass.h"
 #include "script/ActionUnit.h"
 #include "script/VariableUnit.h"
+#include "sound/PlayUnit.h"
 #include "startup/RunnerUnit.h"
 #include "startup/SettingsUnit.h"
 #include "world/CollisionUnit.h"
@@ -51,10 +52,6 @@ constexpr int kSaveKey = 116;   // F5
 constexpr int kLoadKey = 117;   // F6
 
 const CActionList kNoCollisionList;
-
-// The collision partners of one pass, by list position; kept between passes to spare the
-// allocation.
-std::vector<CInstance*> Partners;
 
 void Call(const std::function<void()>& service) {
     if (service) service();
@@ -105,7 +102,9 @@ bool OpenGameDisplay() {
     return true;
 }
 
-void StartSound() {
+// Set-up steps 3 to 6: music that plays from the start screen on, the start screen, the sound
+// players, and music that starts after the start screen.
+void StartScreenAndSound() {
     const TGameServices& s = GameLoop.services;
     if (Settings.music && !Settings.startmusic) {
         Call(s.open_sound_output);
@@ -114,7 +113,7 @@ void StartSound() {
     Call(s.hide_loading_window);
     Call(s.show_start_screen);
     Call(s.open_sound_output);
-    Call(s.create_sound_players);
+    CreateSoundPlayers();
     if (Settings.music && Settings.startmusic) Call(s.start_music);
 }
 
@@ -147,7 +146,7 @@ bool SetUpGame() {
     }
     PrepareResources();
     if (!OpenGameDisplay()) return false;
-    StartSound();
+    StartScreenAndSound();
     SetUpRunState();
     ResetActionRuns();
     return true;
@@ -164,7 +163,7 @@ void EndSequence() {
     EndRoom();
     SaveValues();
     GlobalVariables.Clear();
-    Call(s.release_sounds);
+    FreeSoundPlayers();
     bool music_through_end_screen = Settings.music && !Settings.endmusic;
     if (!music_through_end_screen) StopSound();
     Call(s.show_end_screen);
@@ -177,7 +176,8 @@ void EndSequence() {
 // --- the loop ------------------------------------------------------------------------------
 
 // Passes 1 and 2: sleep what is left of the step period since the last step was released.
-void WaitForStep(double period) {
+// Answers the tick count read before sleeping.
+int64_t WaitForStep(double period) {
     int64_t now = ClockTicks();
     int64_t wait = int64_t(std::nearbyint(period - double(now - GameLoop.previous)));
     GameLoop.previous = now;
@@ -185,7 +185,11 @@ void WaitForStep(double period) {
         ClockSleep(wait);
         GameLoop.previous += wait;
     }
-    // Pass 3 with the same tick count.
+    return now;
+}
+
+// Pass 3: a new second publishes the count of the steps started in the one before.
+void CountStep(int64_t now) {
     if (now / 1000 != GameLoop.fps_second / 1000) {
         RunState.fps = GameLoop.fps_count;
         GameLoop.fps_count = 0;
@@ -199,12 +203,13 @@ void PumpMessages(int64_t next_step) {
     ProcessMessages();
 }
 
-// Pass 6: the room request, and the driver's step limit, which ends the game as -1 would.
+// Pass 6: the room request, and the driver's step limit, which ends the game as -1 would. A
+// game aborted during the step goes to no other room: it ends with this step.
 void CarryOutRoomRequest() {
     int64_t limit = GameLoop.driver.step_limit;
     if (RunState.room_request == kEndGameRequest || (limit > 0 && GameLoop.steps >= limit)) {
         RunState.running = false;
-    } else if (RunState.room_request > 0) {
+    } else if (RunState.running && RunState.room_request > 0) {
         EndRoom();
         StartRoom(RunState.room_request);
     }
@@ -240,7 +245,7 @@ void RunLoop() {
     GameLoop.step_clock.fed = double(GameLoop.previous);
     while (RunState.running) {
         double gamespeed = RunState.gamespeed;
-        WaitForStep(StepPeriod(gamespeed));
+        CountStep(WaitForStep(StepPeriod(gamespeed)));
         PumpMessages(GameLoop.steps + 1);
         Step();
         ++GameLoop.steps;
@@ -345,16 +350,17 @@ bool MayCollide(const CInstance* instance) {
 // left. True when any partner was found.
 bool CollisionPass() {
     int count = InstanceList.Count();
-    Partners.assign(size_t(count) + 1, nullptr);
+    std::vector<CInstance*>& partners = GameLoop.partners;
+    partners.assign(size_t(count) + 1, nullptr);
     bool found = false;
     for (int i = 1; i <= count; ++i) {
         CInstance* instance = InstanceList.Get(i);
         if (!MayCollide(instance)) continue;
-        Partners[size_t(i)] = CollisionPartner(instance);
-        found = found || Partners[size_t(i)];
+        partners[size_t(i)] = CollisionPartner(instance);
+        found = found || partners[size_t(i)];
     }
     for (int i = 1; i <= count; ++i) {
-        CInstance* partner = Partners[size_t(i)];
+        CInstance* partner = partners[size_t(i)];
         CInstance* instance = InstanceList.Get(i);
         if (!partner || !instance) continue;
         instance->SetPosition(instance->xprevious, instance->yprevious);
@@ -416,7 +422,6 @@ bool Confirm(const char* question) {
 
 void ResetGameLoop() {
     GameLoop = RGameLoop();
-    Partners.clear();
 }
 
 double StepPeriod(double gamespeed) {

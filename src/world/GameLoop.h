@@ -20,14 +20,16 @@
 // destroyed meanwhile are skipped at their turn. The keyboard phase takes the count anew for
 // each key.
 //
-// The steps of the set-up and end sequence that belong to the sound, screen and information
-// modules (music, sound players, start and end screens, the loading window, the game
-// information) are call points in TGameServices: an empty entry does nothing.
+// The steps of the set-up and end sequence that belong to the sound output, the music, the
+// screens and the information window (opening and closing the output, music, start and end
+// screens, the loading window, the game information) are call points in TGameServices: an
+// empty entry does nothing.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class CActionList;
 class CInstance;
@@ -44,12 +46,10 @@ extern const char* const kRunnerSaveFile;
 struct TGameServices {
     std::function<void()> open_sound_output;
     std::function<void()> close_sound_output;
-    std::function<void()> start_music;  // the play list in the order of "musicorder"
+    std::function<void()> start_music; // the play list in the order of "musicorder"
     std::function<void()> stop_music;
-    std::function<void()> create_sound_players;
-    std::function<void()> release_sounds;
-    std::function<void()> show_start_screen;  // per "start", "startfilename", ...
-    std::function<void()> show_end_screen;    // per "end", "endfilename", ...
+    std::function<void()> show_start_screen; // per "start", "startfilename", ...
+    std::function<void()> show_end_screen;   // per "end", "endfilename", ...
     std::function<void()> hide_loading_window;
     std::function<void()> show_game_information;
 };
@@ -66,7 +66,7 @@ struct TLoopDriver {
 
 // Virtual time of the steps at one speed: the clock stands at base + count * 1000 / speed.
 struct TStepClock {
-    double base = 0;  // the time when the speed last changed
+    double base = 0;   // the time when the speed last changed
     int64_t count = 0; // steps at this speed since then
     double speed = 0;
     double fed = 0; // the time the clock was moved to
@@ -74,12 +74,14 @@ struct TStepClock {
 
 // The loop's own state.
 struct RGameLoop {
-    int64_t steps = 0;         // steps run since room 1 started
-    int64_t previous = 0;      // tick count when the last step was released
-    int64_t fps_second = 0;    // tick count when the current fps count began
-    int fps_count = 0;         // steps started since then
+    int64_t steps = 0;      // steps run since room 1 started
+    int64_t previous = 0;   // tick count when the last step was released
+    int64_t fps_second = 0; // tick count when the current fps count began
+    int fps_count = 0;      // steps started since then
     TStepClock step_clock;
-    std::string setup_error;   // the message that stopped the set-up; empty otherwise
+    std::string setup_error; // the message that stopped the set-up; empty otherwise
+    // The collision partners of a pass by list position, kept to spare the allocation.
+    std::vector<CInstance*> partners;
     TGameServices services;
     TLoopDriver driver;
 };

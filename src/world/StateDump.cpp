@@ -61,8 +61,10 @@ public:
         Quoted(Cp1252ToUtf8(game_text));
     }
     void Value(const RValue& v) {
-        if (v.IsString()) Text(v.str);
-        else Real(v.real);
+        if (v.IsString())
+            Text(v.str);
+        else
+            Real(v.real);
     }
 
     void IntField(const char* name, int64_t v) {
@@ -124,11 +126,21 @@ private:
         text_ += '"';
         for (unsigned char c : utf8) {
             switch (c) {
-            case '"': text_ += "\\\""; break;
-            case '\\': text_ += "\\\\"; break;
-            case '\n': text_ += "\\n"; break;
-            case '\r': text_ += "\\r"; break;
-            case '\t': text_ += "\\t"; break;
+            case '"':
+                text_ += "\\\"";
+                break;
+            case '\\':
+                text_ += "\\\\";
+                break;
+            case '\n':
+                text_ += "\\n";
+                break;
+            case '\r':
+                text_ += "\\r";
+                break;
+            case '\t':
+                text_ += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     text_ += "\\u00";

@@ -32,7 +32,10 @@ TEST(CollisionEvents, ThreePassesThenStopMoving) {
     // still runs its own list (p); roller takes its Meeting event for rock's parent stone (m),
     // never its Collision event. Passes 2 and 3: bouncer is free, prey destroyed; the others
     // stay in their walls. Then the meeting phase: seer meets the cat through animal (e).
-    EXPECT_EQ(Global(r.dump, "t"), "CcdKpm" "cKm" "cKm" "e");
+    EXPECT_EQ(Global(r.dump, "t"), "CcdKpm"
+                                   "cKm"
+                                   "cKm"
+                                   "e");
     // bouncer made its step again from the previous position with the reversed motion.
     ExpectPlace(r.dump, "bouncer", {-8, 0, -1});
     // All three passes found partners: stopmoving puts the rest back.
@@ -47,7 +50,8 @@ TEST(CollisionEvents, ThreePassesThenStopMoving) {
 TEST(CollisionEvents, OnePassWithoutStopMoving) {
     THeadlessResult r = RunGame("loop_collide_once", {"--steps", "1"});
     ASSERT_EQ(r.exit_status, 0) << r.error_output;
-    EXPECT_EQ(Global(r.dump, "t"), "CcdKpm" "e");
+    EXPECT_EQ(Global(r.dump, "t"), "CcdKpm"
+                                   "e");
     ExpectPlace(r.dump, "bouncer", {-8, 0, -1});
     // Moved again after the event, and left inside the wall.
     ExpectPlace(r.dump, "stuck", {8, 0, 1});

@@ -46,7 +46,7 @@ TEST(HeadlessContract, StartupFailuresExitOneWithTheirDump) {
     std::string cut = WriteFile("cut.vlk", Int32(320) + Int32(7));
     struct Case {
         std::vector<std::string> args;
-        std::string message;  // the dump's startup_error and the line on standard error
+        std::string message; // the dump's startup_error and the line on standard error
     } cases[] = {
         {{"--headless", missing}, "Cannot find gamefile: " + missing},
         {{"--headless"}, "Cannot find gamefile: "},
@@ -90,6 +90,17 @@ TEST(HeadlessContract, ScreenshotIsTheLastPresentedFrame) {
     EXPECT_EQ(picture->width, 512);
     EXPECT_EQ(picture->height, 384);
     EXPECT_EQ(PixelToColor(picture->At(300, 200)), 0xC0C0C0);
+}
+
+// A game that ran but whose screenshot could not be written is no success; the dump is there.
+TEST(HeadlessContract, AnUnwritableOutputIsReported) {
+    std::string shot = OutputFile("missing_folder") + "/shot.png";
+    THeadlessResult r = RunGame("loop_order", {"--steps", "1", "--screenshot", shot});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_NE(r.error_output.find("cannot write the screenshot " + shot), std::string::npos)
+        << r.error_output;
+    ASSERT_TRUE(r.dump.is_object());
+    EXPECT_EQ(r.dump.at("steps"), 1);
 }
 
 TEST(HeadlessContract, HelpAndVersion) {

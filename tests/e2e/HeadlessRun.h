@@ -10,9 +10,9 @@
 
 struct THeadlessResult {
     int exit_status = -1;
-    std::string output;        // standard output
-    std::string error_output;  // standard error
-    nlohmann::json dump;       // null when no dump was written
+    std::string output;       // standard output
+    std::string error_output; // standard error
+    nlohmann::json dump;      // null when no dump was written
 };
 
 // A path for an output file (a screenshot) in a fresh folder of its own.

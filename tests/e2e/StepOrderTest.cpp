@@ -17,7 +17,8 @@ TEST(StepOrder, PhasesRunInOrderAndTheIterationRuleHolds) {
     // its own list; then the first frame. Step 1: alarm, no-key, then the Step events: the
     // child created by spawner gets no Step event yet, the victim destroyed by killer is
     // skipped at its turn; then the frame.
-    EXPECT_EQ(Global(one.dump, "t"), "O(I)D" "AKSPnxkD");
+    EXPECT_EQ(Global(one.dump, "t"), "O(I)D"
+                                     "AKSPnxkD");
     EXPECT_EQ(Ids(one.dump), (std::vector<int>{1, 2, 3, 5, 6, 7}));
     // The alarm that fired ends at 0; the alarm set to 0 was only counted down.
     EXPECT_EQ(InstancesOf(one.dump, "ctl").at(0).at("alarm"),
@@ -29,7 +30,9 @@ TEST(StepOrder, PhasesRunInOrderAndTheIterationRuleHolds) {
 
     THeadlessResult two = RunGame("loop_order", {"--steps", "2"});
     ASSERT_EQ(two.exit_status, 0) << two.error_output;
-    EXPECT_EQ(Global(two.dump, "t"), "O(I)D" "AKSPnxkD" "KSPnkcD");
+    EXPECT_EQ(Global(two.dump, "t"), "O(I)D"
+                                     "AKSPnxkD"
+                                     "KSPnkcD");
     EXPECT_EQ(Ids(two.dump), (std::vector<int>{1, 2, 3, 5, 6, 7, 8}));
     EXPECT_EQ(InstancesOf(two.dump, "ctl").at(0).at("alarm"),
               nlohmann::json::parse("[-1, -1, -1, -1]"));

@@ -217,7 +217,8 @@ TEST_F(DrawingText, AlignmentPlacesTheTextAroundX) {
     TRect up = Text(64, 48, text);
     EXPECT_GT(up.Height(), up.Width());
     EXPECT_NEAR((up.top + up.bottom) / 2.0, 48, 1.5);
-    EXPECT_LE(up.right, 64 + 1); // the glyphs' tops face left of the start point
+    EXPECT_GE(up.left, 64); // the cell's top edge lies on x, the glyphs extend to its right
+    EXPECT_LE(up.right, 64 + Call("string_height", {text}).real);
 }
 
 TEST_F(DrawingText, NumbersAreDrawnAsStringWritesThem) {

@@ -8,6 +8,7 @@
 
 #include "platform/Dialogs.h"
 #include "resources/ObjectClass.h"
+#include "resources/RoomClass.h"
 #include "script/VariableUnit.h"
 #include "startup/RunnerUnit.h"
 #include "startup/SettingsUnit.h"
@@ -23,12 +24,11 @@ TEST(GameLoop, JoystickGivesKeypadCodes) {
     struct Case {
         int x, y, buttons, code;
     } cases[] = {
-        {left, left, 0, 103},  {mid, left, 0, 104},    {right, left, 0, 105},
-        {left, mid, 0, 100},   {mid, mid, 0, 0},       {right, mid, 0, 102},
-        {left, right, 0, 97},  {mid, right, 0, 98},    {right, right, 0, 99},
-        {19999, mid, 0, 100},  {20000, mid, 0, 0},     {44000, mid, 0, 0},
-        {44001, mid, 0, 102},  {mid, mid, 1, 65},      {left, left, 2, 66},
-        {mid, mid, 4 | 1, 67}, {mid, mid, 8 | 2, 68},  {mid, mid, 16, 0},
+        {left, left, 0, 103},  {mid, left, 0, 104},  {right, left, 0, 105}, {left, mid, 0, 100},
+        {mid, mid, 0, 0},      {right, mid, 0, 102}, {left, right, 0, 97},  {mid, right, 0, 98},
+        {right, right, 0, 99}, {19999, mid, 0, 100}, {20000, mid, 0, 0},    {44000, mid, 0, 0},
+        {44001, mid, 0, 102},  {mid, mid, 1, 65},    {left, left, 2, 66},   {mid, mid, 4 | 1, 67},
+        {mid, mid, 8 | 2, 68}, {mid, mid, 16, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(JoystickKeyCode(c.x, c.y, c.buttons), c.code)
@@ -40,12 +40,12 @@ TEST(GameLoop, StepPeriodStaysFiniteAndBounded) {
     const double inf = std::numeric_limits<double>::infinity();
     struct Case {
         double gamespeed, period;
-    } cases[] = {{30, 1000.0 / 30}, {1, 1000}, {0.5, 2000}, {0, 1000},
+    } cases[] = {{30, 1000.0 / 30}, {1, 1000},   {0.5, 2000},   {0, 1000},
                  {-20, 1000},       {nan, 1000}, {1e-9, 60000}, {inf, 0}};
     for (const Case& c : cases) EXPECT_EQ(StepPeriod(c.gamespeed), c.period) << c.gamespeed;
 }
 
-class RunnerKeys : public ::testing::Test {
+class LoopStep : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetDialogs();
@@ -66,7 +66,7 @@ protected:
     }
 };
 
-TEST_F(RunnerKeys, OnlyTheKeysInUseAreConsumed) {
+TEST_F(LoopStep, OnlyTheRunnerKeysInUseAreConsumed) {
     EXPECT_FALSE(HandleRunnerKeys());
     RunState.lastkeypressed = 65;
     EXPECT_FALSE(HandleRunnerKeys());
@@ -87,13 +87,13 @@ TEST_F(RunnerKeys, OnlyTheKeysInUseAreConsumed) {
     EXPECT_TRUE(RecordedDialogs().empty());
 }
 
-TEST_F(RunnerKeys, QuitAsksUnlessExclusive) {
+TEST_F(LoopStep, QuitKeyAsksUnlessExclusive) {
     QueueDialogAnswer(DialogAnswer::No);
     RunState.lastkeypressed = 27;
     EXPECT_TRUE(HandleRunnerKeys());
     EXPECT_EQ(RunState.room_request, 0);
     RunState.lastkeypressed = 27;
-    EXPECT_TRUE(HandleRunnerKeys());  // the default answer: yes
+    EXPECT_TRUE(HandleRunnerKeys()); // the default answer: yes
     EXPECT_EQ(RunState.room_request, -1);
     ASSERT_EQ(RecordedDialogs().size(), 2u);
     EXPECT_EQ(RecordedDialogs()[0].text, kQuitQuestion);
@@ -107,13 +107,32 @@ TEST_F(RunnerKeys, QuitAsksUnlessExclusive) {
     EXPECT_TRUE(RecordedDialogs().empty());
 }
 
-TEST_F(RunnerKeys, HelpIsNotShownInExclusiveMode) {
+TEST_F(LoopStep, HelpIsNotShownInExclusiveMode) {
     int help_shown = 0;
     GameLoop.services.show_game_information = [&help_shown] { ++help_shown; };
     Settings.exclusive = true;
     RunState.lastkeypressed = 112;
     EXPECT_TRUE(HandleRunnerKeys());
     EXPECT_EQ(help_shown, 0);
+}
+
+// Without an active display window (here: none at all) a game with "freeze" does not advance.
+TEST_F(LoopStep, FreezeHoldsTheGameWhileTheWindowIsInactive) {
+    InitGameData();
+    ObjectList.Add();
+    RoomList.Add();
+    RunState.room = 1;
+    CInstance* instance = InstanceList.Add(1, 0, 0);
+    instance->SetAlarm(0, 5);
+    Settings.freeze = true;
+    Step();
+    EXPECT_EQ(instance->GetAlarm(0), 5);
+    EXPECT_EQ(instance->image_position, 0);
+    Settings.freeze = false;
+    Step();
+    EXPECT_EQ(instance->GetAlarm(0), 4);
+    EXPECT_EQ(instance->image_position, 1);
+    InitGameData();
 }
 
 class StateDumpFormat : public ::testing::Test {
@@ -132,7 +151,7 @@ protected:
 };
 
 TEST_F(StateDumpFormat, RealsStringsAndNonFiniteValues) {
-    ObjectList.Add().name = "b\xE9te";  // Windows-1252
+    ObjectList.Add().name = "b\xE9te"; // Windows-1252
     CInstance* instance = InstanceList.Add(1, 0.1, -2.5);
     instance->variables->SetAt("v", RValue(1.0 / 3), 2);
     GlobalVariables.Set("s", RValue(std::string("\xBFqu\xE9?\r\"ok\"")));
@@ -148,7 +167,7 @@ TEST_F(StateDumpFormat, RealsStringsAndNonFiniteValues) {
     EXPECT_TRUE(dump.at("startup_error").is_null());
     const nlohmann::json& i = dump.at("instances").at(0);
     EXPECT_EQ(i.at("object_name"), "b\xC3\xA9te");
-    EXPECT_EQ(i.at("x").get<double>(), 0.1);  // read back as the same double
+    EXPECT_EQ(i.at("x").get<double>(), 0.1); // read back as the same double
     EXPECT_NE(text.find("\"x\": 0.10000000000000001"), std::string::npos);
     EXPECT_EQ(i.at("y"), -2.5);
     EXPECT_EQ(i.at("variables").at("v"), nlohmann::json::parse("[0, 0, 0.33333333333333331]"));
