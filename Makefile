@@ -38,10 +38,9 @@ fuzz: deps
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_all
 	scripts/run-fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
-# Until the runner can play a game, play checks the packed example with the game-file tool;
-# the runner replaces this with: build/bin/runvessa build/examples/bounce.vlk
+# Plays the first example in a window; README.md says how to play the others.
 play: build
-	build/bin/vlk check build/examples/bounce.vlk
+	build/bin/runvessa build/examples/bounce.vlk
 
 bench: deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -69,7 +69,8 @@ void FnAlign(CInstance* self, CInstance*, RValue&, const RValue*, int) {
 void FnIsAligned(CInstance* self, CInstance*, RValue& r, const RValue*, int) {
     int cell = RunState.cellsize;
     if (!self) return;
-    SetBool(r, cell == 0 || (Snapped(self->x, cell) == self->x && Snapped(self->y, cell) == self->y));
+    SetBool(r,
+            cell == 0 || (Snapped(self->x, cell) == self->x && Snapped(self->y, cell) == self->y));
 }
 
 // --- creating, changing, destroying ----------------------------------------------------------
@@ -242,9 +243,9 @@ char AsciiLower(char c) {
 }
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char p, char q) { return AsciiLower(p) == AsciiLower(q); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char p, char q) {
+               return AsciiLower(p) == AsciiLower(q);
+           });
 }
 
 // The last room of that name; 0 when none bears it.

@@ -150,8 +150,8 @@ void FnDrawRoundrect(CInstance*, CInstance*, RValue&, const RValue* a, int) {
 }
 
 void FnDrawTriangle(CInstance*, CInstance*, RValue&, const RValue* a, int) {
-    DrawPolygon({TPoint{Int(a, 0), Int(a, 1)}, TPoint{Int(a, 2), Int(a, 3)},
-                 TPoint{Int(a, 4), Int(a, 5)}});
+    DrawPolygon(
+        {TPoint{Int(a, 0), Int(a, 1)}, TPoint{Int(a, 2), Int(a, 3)}, TPoint{Int(a, 4), Int(a, 5)}});
 }
 
 void FnDrawButton(CInstance*, CInstance*, RValue&, const RValue* a, int) {

@@ -143,8 +143,7 @@ void ReadParsed(Acode& state, Mode mode, const RVariableRef& ref, RValue& value)
         value = RValue(1.0);
         return;
     }
-    if (!ReadVariable(state.self, state.other, ref.prefix, ref.index, *ref.name, ref.builtin,
-                      ref.id, value, *ref.slot)) {
+    if (!ReadVariable(state.self, state.other, ref, value)) {
         SetError(state, "Cannot get value from variable " + *ref.name + ".");
     }
 }
@@ -164,7 +163,7 @@ void Operand(Acode& state, Mode mode, RValue& value) {
         ++state.cursor;
         return;
     }
-    if (token.kind == tk::Variable && state.at[state.cursor + 1].kind != tk::OpenBracket) {
+    if (token.kind == tk::Variable && state.cursor[1].kind != tk::OpenBracket) {
         RVariableRef ref;
         ref.name = &token.name;
         ref.slot = &token.slot;
@@ -260,26 +259,10 @@ void ResetExpressionUnit() {
     MaxStringLength = kMaxStringLength;
 }
 
-void ApplyArithmetic(Acode& state, int op, RValue& value, const RValue& right) {
+void ApplyArithmeticOther(Acode& state, int op, RValue& value, const RValue& right) {
     if (value.IsReal() && right.IsReal()) {
-        switch (op) {
-        case tk::Plus:
-            value.real = value.real + right.real;
-            return;
-        case tk::Minus:
-            value.real = value.real - right.real;
-            return;
-        case tk::Times:
-            value.real = value.real * right.real;
-            return;
-        default:
-            if (right.real == 0) {
-                SetError(state, "Division by 0.");
-                return;
-            }
-            value.real = value.real / right.real;
-            return;
-        }
+        SetError(state, "Division by 0.");
+        return;
     }
     if (op == tk::Plus && value.IsString() && right.IsString()) {
         if (value.str.size() > MaxStringLength ||
@@ -351,6 +334,7 @@ void ParseReference(Acode& state, Mode mode, RVariableRef& ref) {
 // call = name "(" [ expression { "," expression } ] ")", at most 10 arguments
 void EvaluateCall(Acode& state, Mode mode, RValue& value) {
     const CToken& name = state.Current();
+    ++state.calls;
     Advance(state);
     Advance(state); // over "(", which the tokenizer put there
     std::array<RValue, kMaxArguments> args;

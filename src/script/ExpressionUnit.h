@@ -22,6 +22,7 @@
 
 #include "script/TokenClass.h"
 #include "script/ValueClass.h"
+#include "script/VariableUnit.h"
 
 class CInstance;
 
@@ -42,22 +43,27 @@ extern RCodeError LastError;
 struct Acode {
     Acode(const CTokenList& token_list, const std::string& code_text, CInstance* self_instance,
           CInstance* other_instance)
-        : tokens(&token_list), at(token_list.Cursor()), code(&code_text), self(self_instance),
-          other(other_instance) {
+        : tokens(&token_list), at(token_list.Cursor()), past_end(at + token_list.Count() + 1),
+          cursor(at + 1), code(&code_text), self(self_instance), other(other_instance) {
         LastError.occurred = false;
     }
 
     const CTokenList* tokens;
-    const CToken* at;        // tokens->Cursor(): the cursor stays within 1..Count() + 1
+    const CToken* at;        // tokens->Cursor(): element n is token n
+    const CToken* past_end;  // element Count() + 1, the furthest the cursor goes
+    const CToken* cursor;    // the current token, element 1 at the start
     const std::string* code; // the source text, for error locations only
-    int cursor = 1;
     bool stopped = false; // set by the first error and by exit
+    int calls = 0;        // function calls parsed so far, run or skipped
     CInstance* self;
     CInstance* other; // may be the same as self, or nullptr
     RCodeError error; // this run's first error
 
-    const CToken& Current() const { return at[cursor]; }
-    int Kind() const { return at[cursor].kind; }
+    const CToken& Current() const { return *cursor; }
+    int Kind() const { return cursor->kind; }
+    // The number of the current token (Count() + 1 past the end token).
+    int Position() const { return int(cursor - at); }
+    void MoveTo(int number) { cursor = at + number; }
 };
 
 // Deepest nesting of expressions and statements, counted across nested runs. Deeper code is
@@ -79,7 +85,7 @@ void SetError(Acode& state, const std::string& message);
 void SetNoSymbolError(Acode& state);
 // Moves the cursor one token on (also from the end token to just past it).
 inline void Advance(Acode& state) {
-    if (state.cursor > state.tokens->Count()) {
+    if (state.cursor == state.past_end) {
         SetNoSymbolError(state);
         return;
     }
@@ -107,25 +113,36 @@ private:
 // Parses one expression at the cursor and leaves the cursor on the first token after it.
 void Evaluate(Acode& state, Mode mode, RValue& value);
 
-// A variable reference as written: [prefix ["[" id "]"] "."] name ["[" index "]"], or a prefix
-// alone.
-struct RVariableRef {
-    const std::string* name; // the name as written (at most 32 characters); empty for none
-    RVariableSlot* slot = nullptr; // the slot remembered by the name's token; set with the name
-    int builtin = -1;        // built-in variable number, -1 for none
-    int prefix = 0;          // 0 none, prefix code or object number
-    int index = 0;           // array index
-    int id = 0;              // instance id after instance[...]
-    bool has_name = false;   // false: a prefix alone
-};
-
 // Parses a variable reference at the cursor (a kind-2 or kind-4 token); index expressions are
 // evaluated in mode.
 void ParseReference(Acode& state, Mode mode, RVariableRef& ref);
+// The cases of ApplyArithmetic other than a plain operation on two reals: division by 0, two
+// strings, and the wrong kinds.
+void ApplyArithmeticOther(Acode& state, int op, RValue& value, const RValue& right);
+
 // value op right for the arithmetic operators "+", "-", "*" and "/" in execute mode: two reals
 // compute, two strings concatenate ("+" only); anything else records its error and leaves value
 // as it was.
-void ApplyArithmetic(Acode& state, int op, RValue& value, const RValue& right);
+inline void ApplyArithmetic(Acode& state, int op, RValue& value, const RValue& right) {
+    if (value.IsReal() && right.IsReal()) {
+        switch (op) {
+        case tk::Plus:
+            value.real = value.real + right.real;
+            return;
+        case tk::Minus:
+            value.real = value.real - right.real;
+            return;
+        case tk::Times:
+            value.real = value.real * right.real;
+            return;
+        default:
+            if (right.real == 0) break; // "Division by 0."
+            value.real = value.real / right.real;
+            return;
+        }
+    }
+    ApplyArithmeticOther(state, op, value, right);
+}
 
 // Parses a function call at the cursor (a kind-3 token) and, in execute mode with no error,
 // calls the function; value is its result.

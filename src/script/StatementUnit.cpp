@@ -1,5 +1,7 @@
 #include "script/StatementUnit.h"
 
+#include <algorithm>
+
 #include "script/ErrorUnit.h"
 #include "script/VariableUnit.h"
 #include "world/InstanceClass.h"
@@ -8,11 +10,16 @@ namespace {
 
 LoopCheck loop_check = nullptr;
 
-// Whether the installed check stops the loop (the error is recorded).
-bool Interrupted(Acode& state) {
-    if (!loop_check || !loop_check()) return false;
+// Asks the installed check; when it stops the loop, records the error.
+bool CheckStops(Acode& state) {
+    if (!loop_check()) return false;
     SetError(state, "Code interrupted.");
     return true;
+}
+
+// Whether the installed check, if any, stops the loop (the error is recorded).
+bool Interrupted(Acode& state) {
+    return loop_check != nullptr && CheckStops(state);
 }
 
 bool Executing(Mode mode) {
@@ -67,8 +74,7 @@ void Assignment(Acode& state, Mode mode) {
     Advance(state);
     RValue target;
     if (Executing(mode) && op != tk::Assign &&
-        !ReadVariable(state.self, state.other, ref.prefix, ref.index, *ref.name, ref.builtin,
-                      ref.id, target, *ref.slot)) {
+        !ReadVariable(state.self, state.other, ref, target)) {
         SetError(state, "Cannot get value from variable " + *ref.name + ".");
     }
     if (state.stopped) return;
@@ -76,8 +82,7 @@ void Assignment(Acode& state, Mode mode) {
     Evaluate(state, mode, right);
     if (state.stopped || !Executing(mode)) return;
     if (!Combine(state, op, target, right)) return;
-    if (!WriteVariable(state.self, state.other, ref.prefix, target, ref.index, *ref.name,
-                       ref.builtin, ref.id, *ref.slot)) {
+    if (!WriteVariable(state.self, state.other, ref, target)) {
         SetError(state, "Cannot assign a value to variable " + *ref.name + ".");
     }
 }
@@ -111,7 +116,7 @@ void If(Acode& state, Mode mode) {
 // while = "while" condition ["do"] statement
 void While(Acode& state, Mode mode) {
     Advance(state);
-    int start = state.cursor;
+    const CToken* start = state.cursor;
     for (;;) {
         RValue condition;
         Evaluate(state, mode, condition);
@@ -138,7 +143,7 @@ void Repeat(Acode& state, Mode mode) {
         RunStatement(state, Mode::Skip);
         return;
     }
-    int start = state.cursor;
+    const CToken* start = state.cursor;
     for (int run = 0; run < runs; ++run) {
         if (run > 0 && Interrupted(state)) return;
         state.cursor = start;
@@ -186,7 +191,7 @@ void InstanceLoop(Acode& state, Mode mode, Visit visit) {
         RunStatement(state, Mode::Skip);
         return;
     }
-    int start = state.cursor;
+    const CToken* start = state.cursor;
     CInstance* self = state.self;
     int count = InstanceList.Count();
     for (int i = 1; i <= count; ++i) {
@@ -212,7 +217,11 @@ void ResetStatementUnit() {
     loop_check = nullptr;
 }
 
-void RunStatement(Acode& state, Mode mode) {
+namespace {
+
+// statement = assignment | call | block | if | while | repeat | exit | forall
+//           | forallinstances | with | ";"
+void Statement(Acode& state, Mode mode) {
     CodeDepthGuard depth(state);
     if (!depth.Ok()) return;
     switch (state.Kind()) {
@@ -258,6 +267,35 @@ void RunStatement(Acode& state, Mode mode) {
     default:
         SetError(state, "Unexpected symbol: ");
         return;
+    }
+}
+
+// Skips the statement at the cursor. Skipping parses without running anything, so where it
+// ends and whether it finds an error depend only on the tokens, on the nesting depth (a skip
+// that passes at one depth passes at every shallower one) and, for calls, on the function
+// table. A skip that passed over no call is therefore remembered in the statement's first
+// token and taken again as one step.
+void Skip(Acode& state) {
+    const CToken& first = state.Current();
+    if (first.skip_end > 0 && CodeDepth <= first.skip_depth) {
+        state.MoveTo(first.skip_end);
+        return;
+    }
+    int depth = CodeDepth;
+    int calls = state.calls;
+    Statement(state, Mode::Skip);
+    if (state.stopped || state.calls != calls) return;
+    first.skip_end = state.Position();
+    first.skip_depth = std::max(first.skip_depth, depth);
+}
+
+} // namespace
+
+void RunStatement(Acode& state, Mode mode) {
+    if (Executing(mode)) {
+        Statement(state, mode);
+    } else {
+        Skip(state);
     }
 }
 

@@ -81,9 +81,13 @@ struct CToken {
     int index = -1;   // built-in variable, prefix code or object number, function number
     RValue value;     // kind 1: the literal or the constant's value
     int position = 0; // 1-based index into the code text, for error locations
-    // Kind 2: where running code last found the variable of this name. It is a memo of the
-    // run, not part of the token's meaning, so it may change through a const token.
+    // Memos of running code, not part of the token's meaning, so they may change through a
+    // const token. Kind 2: where the variable of this name was found last.
     mutable RVariableSlot slot;
+    // The first token of a statement: the cursor after skipping that statement (0 while not
+    // known), and the deepest nesting at which such a skip passed without an error.
+    mutable int skip_end = 0;
+    mutable int skip_depth = 0;
 };
 
 class CTokenList {

@@ -5,8 +5,6 @@
 
 namespace {
 
-const RValue kZero;
-
 // The source of list generations, one for the whole program so that no two lists ever share a
 // generation, not even a new list made where a freed one lived. It has no reset: live lists
 // and remembered slots hold the generations it has handed out.
@@ -41,11 +39,6 @@ bool ReadVariable(CStream& stream, CVariable& variable) {
 }
 
 } // namespace
-
-const RValue& CVariable::GetValue(int i) const {
-    if (i < 0 || i >= Count()) return kZero;
-    return values[size_t(i)];
-}
 
 void CVariable::SetValue(int i, const RValue& v) {
     if (i < 0 || i >= kMaxArrayIndex) return;
@@ -90,19 +83,21 @@ const CVariable* CVariableList::Item(int position) const {
     return &variables_[size_t(position) - 1];
 }
 
-int CVariableList::SlotOf(const std::string& name) const {
-    for (size_t slot = 0; slot < variables_.size(); ++slot)
-        if (variables_[slot].name == name) return int(slot);
-    return -1;
+const CVariable* CVariableList::Find(const std::string& name) const {
+    for (const CVariable& variable : variables_)
+        if (variable.name == name) return &variable;
+    return nullptr;
 }
 
-// Appending never moves a variable or changes which one is the first of its name, so a slot
-// stays right for as long as the generation lasts.
-int CVariableList::SlotOf(const std::string& name, RVariableSlot& slot) const {
-    if (slot.list == this && slot.generation == generation_) return slot.slot;
-    int found = SlotOf(name);
-    if (found >= 0) Remember(slot, found);
-    return found;
+const CVariable* CVariableList::Search(const std::string& name, RVariableSlot& slot) const {
+    const CVariable* variable = Find(name);
+    if (variable != nullptr) Remember(slot, int(variable - variables_.data()));
+    return variable;
+}
+
+void CVariableList::Append(const std::string& name, RVariableSlot& slot) {
+    variables_.emplace_back(name);
+    Remember(slot, Count() - 1);
 }
 
 void CVariableList::Remember(RVariableSlot& slot, int position) const {
@@ -111,38 +106,13 @@ void CVariableList::Remember(RVariableSlot& slot, int position) const {
     slot.slot = position;
 }
 
-const CVariable* CVariableList::Find(const std::string& name) const {
-    int slot = SlotOf(name);
-    return slot < 0 ? nullptr : &variables_[size_t(slot)];
-}
-
-const CVariable* CVariableList::Find(const std::string& name, RVariableSlot& slot) const {
-    int found = SlotOf(name, slot);
-    return found < 0 ? nullptr : &variables_[size_t(found)];
-}
-
 void CVariableList::SetAt(const std::string& name, const RValue& v, int i) {
     RVariableSlot slot;
     SetAt(name, v, i, slot);
 }
 
-void CVariableList::SetAt(const std::string& name, const RValue& v, int i, RVariableSlot& slot) {
-    int found = SlotOf(name, slot);
-    if (found < 0) {
-        variables_.emplace_back(name);
-        found = Count() - 1;
-        Remember(slot, found);
-    }
-    variables_[size_t(found)].SetValue(i, v);
-}
-
 bool CVariableList::GetAt(const std::string& name, RValue& v, int i) const {
-    RVariableSlot slot;
-    return GetAt(name, v, i, slot);
-}
-
-bool CVariableList::GetAt(const std::string& name, RValue& v, int i, RVariableSlot& slot) const {
-    const CVariable* variable = Find(name, slot);
+    const CVariable* variable = Find(name);
     if (variable == nullptr) return false;
     AssignValue(v, variable->GetValue(i));
     return true;

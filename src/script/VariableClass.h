@@ -21,13 +21,18 @@ constexpr int kVariableListVersion = 300;
 // Array writes take indexes 0..kMaxArrayIndex - 1; any other index is dropped.
 constexpr int kMaxArrayIndex = 32000;
 
+// What reading outside an array gives: real 0.
+inline const RValue kNoValue;
+
 class CVariable {
 public:
     CVariable() : values(1) {}
     explicit CVariable(std::string variable_name) : name(std::move(variable_name)), values(1) {}
 
     // Element i, or real 0 when i lies outside the array.
-    const RValue& GetValue(int i) const;
+    const RValue& GetValue(int i) const {
+        return i >= 0 && i < Count() ? values[size_t(i)] : kNoValue;
+    }
     // Stores v in element i for 0 <= i < 32000, growing the array with real 0 as needed;
     // any other i is ignored.
     void SetValue(int i, const RValue& v);
@@ -74,7 +79,10 @@ public:
     const CVariable* Find(const std::string& name) const;
     // The same, answered from slot when slot was remembered for this list in this generation;
     // after a search that finds the variable, slot remembers it.
-    const CVariable* Find(const std::string& name, RVariableSlot& slot) const;
+    const CVariable* Find(const std::string& name, RVariableSlot& slot) const {
+        if (Remembers(slot)) return &variables_[size_t(slot.slot)];
+        return Search(name, slot);
+    }
 
     // Finds the variable (appending a new one when there is none) and sets element i.
     void SetAt(const std::string& name, const RValue& v, int i);
@@ -83,8 +91,16 @@ public:
     bool GetAt(const std::string& name, RValue& v, int i) const;
     bool Get(const std::string& name, RValue& v) const { return GetAt(name, v, 0); }
     // SetAt and GetAt through a remembered slot (see Find).
-    void SetAt(const std::string& name, const RValue& v, int i, RVariableSlot& slot);
-    bool GetAt(const std::string& name, RValue& v, int i, RVariableSlot& slot) const;
+    void SetAt(const std::string& name, const RValue& v, int i, RVariableSlot& slot) {
+        if (!Remembers(slot) && Search(name, slot) == nullptr) Append(name, slot);
+        variables_[size_t(slot.slot)].SetValue(i, v);
+    }
+    bool GetAt(const std::string& name, RValue& v, int i, RVariableSlot& slot) const {
+        const CVariable* variable = Find(name, slot);
+        if (variable == nullptr) return false;
+        AssignValue(v, variable->GetValue(i));
+        return true;
+    }
 
     void SaveToStream(CStream& stream) const;
     // Clears, then reads the stream form. A version other than 300 shows "Internal error in
@@ -93,9 +109,15 @@ public:
     void LoadFromStream(CStream& stream);
 
 private:
-    // The 0-based slot of the first variable with this name, -1 for none.
-    int SlotOf(const std::string& name) const;
-    int SlotOf(const std::string& name, RVariableSlot& slot) const;
+    // Whether slot was remembered in this list in its present generation. Appending never
+    // moves a variable or changes which one is the first of its name, so such a slot is right.
+    bool Remembers(const RVariableSlot& slot) const {
+        return slot.list == this && slot.generation == generation_;
+    }
+    // The first variable with this name by a search; slot remembers it when there is one.
+    const CVariable* Search(const std::string& name, RVariableSlot& slot) const;
+    // Appends a variable of this name; slot remembers it.
+    void Append(const std::string& name, RVariableSlot& slot);
     void Remember(RVariableSlot& slot, int position) const;
 
     std::vector<CVariable> variables_;

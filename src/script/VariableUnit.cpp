@@ -372,18 +372,16 @@ constexpr RBuiltinDef kInstanceBuiltins[] = {
 
 // --- reading and writing ---------------------------------------------------------------------
 
-bool ReadInstanceVariable(CInstance* instance, int index, const std::string& name, int builtin,
-                          RValue& v, RVariableSlot& slot) {
+bool ReadInstanceVariable(CInstance* instance, const RVariableRef& ref, RValue& v) {
     if (instance == nullptr) return false;
-    if (builtin >= kInstanceBuiltinBase) return GetBuiltin(instance, builtin, index, v);
-    return instance->variables->GetAt(name, v, index, slot);
+    if (ref.builtin >= kInstanceBuiltinBase) return GetBuiltin(instance, ref.builtin, ref.index, v);
+    return instance->variables->GetAt(*ref.name, v, ref.index, *ref.slot);
 }
 
-bool WriteInstanceVariable(CInstance* instance, const RValue& v, int index, const std::string& name,
-                           int builtin, RVariableSlot& slot) {
+bool WriteInstanceVariable(CInstance* instance, const RVariableRef& ref, const RValue& v) {
     if (instance == nullptr) return false;
-    if (builtin >= kInstanceBuiltinBase) return SetBuiltin(instance, builtin, index, v);
-    instance->variables->SetAt(name, v, index, slot);
+    if (ref.builtin >= kInstanceBuiltinBase) return SetBuiltin(instance, ref.builtin, ref.index, v);
+    instance->variables->SetAt(*ref.name, v, ref.index, *ref.slot);
     return true;
 }
 
@@ -415,16 +413,15 @@ int SoundNumber(const std::string& name) {
     return 0;
 }
 
-// Writes every live instance of object, over the count taken before the first write; the
+// Writes every live instance of the object of the prefix, over the count taken before the first write; the
 // result is that of the last write, success when there is none.
-bool WriteObjectInstances(int object, const RValue& v, int index, const std::string& name,
-                          int builtin, RVariableSlot& slot) {
+bool WriteObjectInstances(const RVariableRef& ref, const RValue& v) {
     bool ok = true;
     int count = InstanceList.Count();
     for (int i = 1; i <= count; ++i) {
         CInstance* instance = InstanceList.Get(i);
-        if (instance != nullptr && !instance->destroyed && instance->object == object)
-            ok = WriteInstanceVariable(instance, v, index, name, builtin, slot);
+        if (instance != nullptr && !instance->destroyed && instance->object == ref.prefix)
+            ok = WriteInstanceVariable(instance, ref, v);
     }
     return ok;
 }
@@ -501,61 +498,73 @@ bool SetBuiltin(CInstance* instance, int number, int index, const RValue& v) {
     return EntryOf(number)->setter(IsInstanceNumber(number) ? instance : nullptr, index, v);
 }
 
-bool ReadVariable(CInstance* self, CInstance* other, int prefix_code, int index,
-                  const std::string& name, int builtin, int id, RValue& v) {
-    RVariableSlot slot;
-    return ReadVariable(self, other, prefix_code, index, name, builtin, id, v, slot);
+// A reference record for the plain form of the interface, with a slot of its own.
+RVariableRef ReferenceOf(int prefix_code, int index, const std::string& name, int builtin, int id,
+                         RVariableSlot& slot) {
+    RVariableRef ref;
+    ref.name = &name;
+    ref.slot = &slot;
+    ref.builtin = builtin;
+    ref.prefix = prefix_code;
+    ref.index = index;
+    ref.id = id;
+    ref.has_name = true;
+    return ref;
 }
 
 bool ReadVariable(CInstance* self, CInstance* other, int prefix_code, int index,
-                  const std::string& name, int builtin, int id, RValue& v, RVariableSlot& slot) {
-    AssignReal(v, 0);
-    switch (prefix_code) {
-    case 0:
-        if (IsGlobalBuiltin(builtin)) return GetBuiltin(nullptr, builtin, index, v);
-        return ReadInstanceVariable(self, index, name, builtin, v, slot);
-    case prefix::Self:
-        return ReadInstanceVariable(self, index, name, builtin, v, slot);
-    case prefix::Other:
-        return ReadInstanceVariable(other, index, name, builtin, v, slot);
-    case prefix::Global:
-        return GlobalVariables.GetAt(name, v, index, slot);
-    case prefix::Sound: {
-        int number = SoundNumber(name);
-        if (number > 0) AssignReal(v, double(number));
-        return number > 0;
-    }
-    case prefix::Instance:
-        return ReadInstanceVariable(InstanceWithId(id), index, name, builtin, v, slot);
-    default:
-        return ReadInstanceVariable(FirstOfObject(prefix_code), index, name, builtin, v, slot);
-    }
+                  const std::string& name, int builtin, int id, RValue& v) {
+    RVariableSlot slot;
+    return ReadVariable(self, other, ReferenceOf(prefix_code, index, name, builtin, id, slot), v);
 }
 
 bool WriteVariable(CInstance* self, CInstance* other, int prefix_code, const RValue& v, int index,
                    const std::string& name, int builtin, int id) {
     RVariableSlot slot;
-    return WriteVariable(self, other, prefix_code, v, index, name, builtin, id, slot);
+    return WriteVariable(self, other, ReferenceOf(prefix_code, index, name, builtin, id, slot), v);
 }
 
-bool WriteVariable(CInstance* self, CInstance* other, int prefix_code, const RValue& v, int index,
-                   const std::string& name, int builtin, int id, RVariableSlot& slot) {
-    switch (prefix_code) {
+bool ReadVariable(CInstance* self, CInstance* other, const RVariableRef& ref, RValue& v) {
+    AssignReal(v, 0);
+    switch (ref.prefix) {
     case 0:
-        if (IsGlobalBuiltin(builtin)) return SetBuiltin(nullptr, builtin, index, v);
-        return WriteInstanceVariable(self, v, index, name, builtin, slot);
+        if (IsGlobalBuiltin(ref.builtin)) return GetBuiltin(nullptr, ref.builtin, ref.index, v);
+        return ReadInstanceVariable(self, ref, v);
     case prefix::Self:
-        return WriteInstanceVariable(self, v, index, name, builtin, slot);
+        return ReadInstanceVariable(self, ref, v);
     case prefix::Other:
-        return WriteInstanceVariable(other, v, index, name, builtin, slot);
+        return ReadInstanceVariable(other, ref, v);
     case prefix::Global:
-        GlobalVariables.SetAt(name, v, index, slot);
+        return GlobalVariables.GetAt(*ref.name, v, ref.index, *ref.slot);
+    case prefix::Sound: {
+        int number = SoundNumber(*ref.name);
+        if (number > 0) AssignReal(v, double(number));
+        return number > 0;
+    }
+    case prefix::Instance:
+        return ReadInstanceVariable(InstanceWithId(ref.id), ref, v);
+    default:
+        return ReadInstanceVariable(FirstOfObject(ref.prefix), ref, v);
+    }
+}
+
+bool WriteVariable(CInstance* self, CInstance* other, const RVariableRef& ref, const RValue& v) {
+    switch (ref.prefix) {
+    case 0:
+        if (IsGlobalBuiltin(ref.builtin)) return SetBuiltin(nullptr, ref.builtin, ref.index, v);
+        return WriteInstanceVariable(self, ref, v);
+    case prefix::Self:
+        return WriteInstanceVariable(self, ref, v);
+    case prefix::Other:
+        return WriteInstanceVariable(other, ref, v);
+    case prefix::Global:
+        GlobalVariables.SetAt(*ref.name, v, ref.index, *ref.slot);
         return true;
     case prefix::Sound:
         return false;
     case prefix::Instance:
-        return WriteInstanceVariable(InstanceWithId(id), v, index, name, builtin, slot);
+        return WriteInstanceVariable(InstanceWithId(ref.id), ref, v);
     default:
-        return WriteObjectInstances(prefix_code, v, index, name, builtin, slot);
+        return WriteObjectInstances(ref, v);
     }
 }

@@ -64,9 +64,19 @@ bool ReadVariable(CInstance* self, CInstance* other, int prefix, int index, cons
                   int builtin, int id, RValue& v);
 bool WriteVariable(CInstance* self, CInstance* other, int prefix, const RValue& v, int index,
                    const std::string& name, int builtin, int id);
-// The same through the slot remembered for name (see RVariableSlot): running code passes the
-// slot of the token that holds the name.
-bool ReadVariable(CInstance* self, CInstance* other, int prefix, int index, const std::string& name,
-                  int builtin, int id, RValue& v, RVariableSlot& slot);
-bool WriteVariable(CInstance* self, CInstance* other, int prefix, const RValue& v, int index,
-                   const std::string& name, int builtin, int id, RVariableSlot& slot);
+
+// The same reference as one record, as the interpreter parses it:
+//   [prefix ["[" id "]"] "."] name ["[" index "]"], or a prefix alone.
+struct RVariableRef {
+    const std::string* name = nullptr; // as written (at most 32 characters); empty for none
+    RVariableSlot* slot = nullptr;     // where the name's token remembers its variable
+    int builtin = kNoBuiltin;          // built-in variable number
+    int prefix = 0;                    // 0 none, prefix code or object number
+    int index = 0;                     // array index
+    int id = 0;                        // instance id after instance[...]
+    bool has_name = false;             // false: a prefix alone
+};
+// ReadVariable and WriteVariable of a parsed reference with a name; the variable is looked up
+// through ref.slot.
+bool ReadVariable(CInstance* self, CInstance* other, const RVariableRef& ref, RValue& v);
+bool WriteVariable(CInstance* self, CInstance* other, const RVariableRef& ref, const RValue& v);

@@ -91,10 +91,18 @@ TEST_F(Drawing, EachFigureCoversItsRoundedBox) {
         std::vector<RValue> args;
         for (double v : c.args) args.push_back(N(v));
         switch (args.size()) {
-        case 3: Call(c.name, {args[0], args[1], args[2]}); break;
-        case 4: Call(c.name, {args[0], args[1], args[2], args[3]}); break;
-        case 5: Call(c.name, {args[0], args[1], args[2], args[3], args[4]}); break;
-        case 6: Call(c.name, {args[0], args[1], args[2], args[3], args[4], args[5]}); break;
+        case 3:
+            Call(c.name, {args[0], args[1], args[2]});
+            break;
+        case 4:
+            Call(c.name, {args[0], args[1], args[2], args[3]});
+            break;
+        case 5:
+            Call(c.name, {args[0], args[1], args[2], args[3], args[4]});
+            break;
+        case 6:
+            Call(c.name, {args[0], args[1], args[2], args[3], args[4], args[5]});
+            break;
         }
         EXPECT_EQ(InkBox(), c.box) << c.name << " " << c.args[0];
     }
@@ -173,9 +181,9 @@ TEST_F(Drawing, MakeColorAddsTheChannelsUnclamped) {
     struct Case {
         double r, g, b, color;
     };
-    const Case cases[] = {{255, 0, 0, 255},       {0, 0, 255, 16711680}, {300, 0, 0, 300},
-                          {0, 1, 0, 256},         {1.5, 2.5, 0, 2 + 2 * 256},
-                          {-1, 0, 0, -1},         {0, 0, 256, 16777216}};
+    const Case cases[] = {{255, 0, 0, 255},     {0, 0, 255, 16711680},      {300, 0, 0, 300},
+                          {0, 1, 0, 256},       {1.5, 2.5, 0, 2 + 2 * 256}, {-1, 0, 0, -1},
+                          {0, 0, 256, 16777216}};
     for (const Case& c : cases)
         EXPECT_EQ(Call("make_color", {N(c.r), N(c.g), N(c.b)}).real, c.color)
             << c.r << ", " << c.g << ", " << c.b;
@@ -272,7 +280,8 @@ TEST_F(Drawing, ImagesOfObjects) {
     Call("draw_subimage", {N(0), N(0), N(0), N(0)});
     Call("draw_subimage", {N(0), N(0), N(-2.0 - 100), N(0)});
     EXPECT_EQ(InkBox(), kNothing);
-    EXPECT_EQ(Errors(), std::vector<std::string>{"Trying to draw the image of a nonexisting object."});
+    EXPECT_EQ(Errors(),
+              std::vector<std::string>{"Trying to draw the image of a nonexisting object."});
 }
 
 TEST_F(Drawing, TiledImagesCoverTheRoomAlignedWithThePoint) {

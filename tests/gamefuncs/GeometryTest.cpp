@@ -15,17 +15,21 @@ TEST_F(Geometry, PointDirectionAndDistance) {
         double x1, y1, x2, y2, direction, distance;
     };
     const Case cases[] = {
-        {0, 0, 10, 0, 0, 10},    {0, 0, 0, -10, 90, 10},  {0, 0, -10, 0, 180, 10},
-        {0, 0, 0, 10, 270, 10},  {0, 0, 10, -10, 45, std::sqrt(200.0)},
+        {0, 0, 10, 0, 0, 10},
+        {0, 0, 0, -10, 90, 10},
+        {0, 0, -10, 0, 180, 10},
+        {0, 0, 0, 10, 270, 10},
+        {0, 0, 10, -10, 45, std::sqrt(200.0)},
         {0, 0, 10, 10, 315, std::sqrt(200.0)},
-        {5, 5, 5, 5, 0, 0},      {1, 2, 4, 6, 360 - 53.13010235415598, 5},
+        {5, 5, 5, 5, 0, 0},
+        {1, 2, 4, 6, 360 - 53.13010235415598, 5},
         {0, 0, -10, -0.0, 180, 10}, // -0 below the axis is still left
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "(" << c.x1 << ", " << c.y1 << ") to (" << c.x2
-                                        << ", " << c.y2 << ")");
-        EXPECT_NEAR(Call("point_direction", {N(c.x1), N(c.y1), N(c.x2), N(c.y2)}).real,
-                    c.direction, 1e-9);
+        SCOPED_TRACE(testing::Message()
+                     << "(" << c.x1 << ", " << c.y1 << ") to (" << c.x2 << ", " << c.y2 << ")");
+        EXPECT_NEAR(Call("point_direction", {N(c.x1), N(c.y1), N(c.x2), N(c.y2)}).real, c.direction,
+                    1e-9);
         EXPECT_DOUBLE_EQ(Call("point_distance", {N(c.x1), N(c.y1), N(c.x2), N(c.y2)}).real,
                          c.distance);
     }
@@ -39,8 +43,8 @@ TEST_F(Geometry, DistanceToPointMeasuresFromTheBox) {
         double px, py, distance;
     };
     const Case cases[] = {
-        {80, 80, 0},   {64, 64, 0},  {95, 70, 0},   // inside and on the edges
-        {98, 99, 5},   {61, 60, 5},                 // 3 right and 4 below; 3 left and 4 above
+        {80, 80, 0},     {64, 64, 0},  {95, 70, 0}, // inside and on the edges
+        {98, 99, 5},     {61, 60, 5},               // 3 right and 4 below; 3 left and 4 above
         {95.5, 80, 0.5}, {80, 30, 34},
     };
     for (const Case& c : cases)
@@ -50,9 +54,9 @@ TEST_F(Geometry, DistanceToPointMeasuresFromTheBox) {
 
 TEST_F(Geometry, DistanceToObjectTakesTheNearestLiveInstanceOtherThanSelf) {
     EXPECT_EQ(Call("distance_to_object", {N(wall_)}).real, 1000000); // none
-    EXPECT_EQ(Call("distance_to_object", {N(-1)}).real, 1000000);     // -1 names no object
-    Place(wall_, 200, 64); // 105 to the right
-    Place(wall_, 99, 132); // 4 right, 37 below
+    EXPECT_EQ(Call("distance_to_object", {N(-1)}).real, 1000000);    // -1 names no object
+    Place(wall_, 200, 64);                                           // 105 to the right
+    Place(wall_, 99, 132);                                           // 4 right, 37 below
     EXPECT_DOUBLE_EQ(Call("distance_to_object", {N(wall_)}).real, std::hypot(4.0, 37.0));
     CInstance* touching = Place(wall_, 95, 95); // the corner pixels overlap: 0 on both axes
     EXPECT_EQ(Call("distance_to_object", {N(wall_)}).real, 0);
@@ -71,9 +75,7 @@ TEST_F(Geometry, AlignSnapsToTheNearestCellWithTiesToEven) {
     const Case cases[] = {
         {23, 40, 16, 32, false}, // 1.4375 -> 1; 2.5 -> 2
         {24, 8, 32, 0, false},   // 1.5 -> 2; 0.5 -> 0
-        {-24, -8, -32, 0, false},
-        {48, 64, 48, 64, true},
-        {48.25, 64, 48, 64, false},
+        {-24, -8, -32, 0, false}, {48, 64, 48, 64, true}, {48.25, 64, 48, 64, false},
     };
     for (const Case& c : cases) {
         self_->SetPosition(c.x, c.y);
@@ -140,8 +142,8 @@ TEST_F(MoveContact, LeavesTheInstanceWhenTheWayIsFreeOrNoPointIs) {
     EXPECT_EQ(mover->y, 200);
 
     // A motion that is not a number, or endless, finds no point and stops nothing.
-    for (double speed : {std::numeric_limits<double>::infinity(),
-                         std::numeric_limits<double>::quiet_NaN()}) {
+    for (double speed :
+         {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
         mover->SetHspeed(speed);
         Contact(mover);
         EXPECT_EQ(mover->x, 0);

@@ -21,9 +21,9 @@ TEST(GameSetUp, ResetsTheDrawingState) {
         inside = BackBufferColor(5, 5);
     };
     ASSERT_TRUE(RunGame());
-    EXPECT_EQ(outline, 0x000000); // black pen of width 1
+    EXPECT_EQ(outline, 0x000000);         // black pen of width 1
     EXPECT_EQ(BackBufferColor(1, 1), -1); // the display is closed again
-    EXPECT_EQ(inside, 0xFFFFFF);  // white solid brush
+    EXPECT_EQ(inside, 0xFFFFFF);          // white solid brush
     ResetGameLoop();
     InitGameData();
     ResetDisplay();

@@ -109,7 +109,7 @@ TEST_F(WorldFunctions, FindRoomIgnoresAsciiCaseAndTakesTheLastMatch) {
         const char* name;
         int room;
     };
-    const Case cases[] = {{"INTRO", 1}, {"intro", 1}, {"level", 3}, {"LeVeL", 3},
+    const Case cases[] = {{"INTRO", 1}, {"intro", 1}, {"level", 3},     {"LeVeL", 3},
                           {"lev", 0},   {"", 0},      {"\xE9t\xE9", 4}, {"\xC9T\xC9", 0}};
     for (const Case& c : cases) EXPECT_EQ(Call("find_room", {S(c.name)}).real, c.room) << c.name;
 }

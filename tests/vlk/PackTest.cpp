@@ -76,6 +76,13 @@ TEST_F(PackTest, RefusesWhatItCannotPackNamingThePlace) {
     rle[30] = 1;
     folder.Write("rle.bmp", rle);
     folder.Write("plain.bmp", {'h', 'e', 'l', 'l', 'o'});
+    // A bitmap whose offset field leaves a gap before its pixels.
+    std::vector<uint8_t> gap = ReadFileBytes(kBmp);
+    const size_t offset = gap[10] | gap[11] << 8;
+    gap.insert(gap.begin() + long(offset), {0, 0});
+    gap[10] = uint8_t(offset + 2);
+    gap[11] = uint8_t((offset + 2) >> 8);
+    folder.Write("gap.bmp", gap);
     auto object_with = [](const std::string& fields) {
         return R"({"objects": [{"name": "a", )" + fields + "}]}";
     };
@@ -94,6 +101,13 @@ TEST_F(PackTest, RefusesWhatItCannotPackNamingThePlace) {
          ": objects[0].image.subimages[0]: rle.bmp: RLE-compressed bitmaps are not allowed"},
         {object_with(R"("image": {"subimages": ["plain.bmp"]})"),
          ": objects[0].image.subimages[0]: plain.bmp: no BM signature"},
+        {object_with(R"("image": {"subimages": ["gap.bmp"]})"),
+         ": objects[0].image.subimages[0]: gap.bmp: the pixel data starts at byte " +
+             std::to_string(offset + 2) + " instead of right after the colour table (byte " +
+             std::to_string(offset) + ")"},
+        {object_with(R"("image": {"width": 16384, "height": 16384, "subimages": [")" + kBmp +
+                     R"("]})"),
+         ": objects[0].image: width and height must be 1 to 16384, 16777216 pixels at most"},
         {object_with(R"("parent": "b")"), ": objects[0].parent: no object is named \"b\""},
         {R"({"objects": [{"name": "a"}, {"name": "a"}],
             "rooms": [{"placements": [[0, 0, "a"]]}]})",

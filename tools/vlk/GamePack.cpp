@@ -249,6 +249,14 @@ bool ReadSubimage(TReader& r, const TJson& value, const std::string& path,
     std::string error;
     if (!ParseBmp(bytes.data(), bytes.size(), info, error))
         return r.Fail(path, name + ": " + error);
+    // The game file's readers take the pixels from right after the colour table; a file whose
+    // own offset puts them elsewhere would come out as other pixels.
+    const size_t offset = size_t(bytes[10]) | size_t(bytes[11]) << 8 | size_t(bytes[12]) << 16 |
+                          size_t(bytes[13]) << 24;
+    if (offset != info.pixel_offset)
+        return r.Fail(path, name + ": the pixel data starts at byte " + std::to_string(offset) +
+                                " instead of right after the colour table (byte " +
+                                std::to_string(info.pixel_offset) + ")");
     bytes.resize(info.length);
     return true;
 }
@@ -275,10 +283,10 @@ bool ReadImage(TReader& r, const TJson& json, const std::string& path, CImage& i
     ReadInt(r, json, "width", path, image.width);
     ReadInt(r, json, "height", path, image.height);
     ReadInts(r, json, "reserved", path, image.reserved.data(), image.reserved.size());
-    bool sized = image.width >= 1 && image.height >= 1 && image.width <= kMaxBitmapSide &&
-                 image.height <= kMaxBitmapSide;
-    if (image.count > 0 && !sized)
-        return r.Fail(path, "width and height must be 1 to " + std::to_string(kMaxBitmapSide));
+    // The loader's own rule, so that every file pack writes loads.
+    if (image.count > 0 && !ValidFrameSize(image.width, image.height))
+        return r.Fail(path, "width and height must be 1 to " + std::to_string(kMaxBitmapSide) +
+                                ", " + std::to_string(kMaxFramePixels) + " pixels at most");
     image.UpdateTransparentColor();
     return r.Ok();
 }
