@@ -66,11 +66,13 @@ void FnAlign(CInstance* self, CInstance*, RValue&, const RValue*, int) {
     self->SetPosition(Snapped(self->x, cell), Snapped(self->y, cell));
 }
 
+// Without a grid (a cell size of 0) every position counts as aligned.
+bool Aligned(const CInstance* self, int cell) {
+    return cell == 0 || (Snapped(self->x, cell) == self->x && Snapped(self->y, cell) == self->y);
+}
+
 void FnIsAligned(CInstance* self, CInstance*, RValue& r, const RValue*, int) {
-    int cell = RunState.cellsize;
-    if (!self) return;
-    SetBool(r,
-            cell == 0 || (Snapped(self->x, cell) == self->x && Snapped(self->y, cell) == self->y));
+    if (self) SetBool(r, Aligned(self, RunState.cellsize));
 }
 
 // --- creating, changing, destroying ----------------------------------------------------------

@@ -1,6 +1,5 @@
 #include "script/VariableClass.h"
 
-#include "platform/Dialogs.h"
 #include "startup/StreamClass.h"
 
 namespace {
@@ -130,8 +129,11 @@ void CVariableList::SaveToStream(CStream& stream) const {
 
 void CVariableList::LoadFromStream(CStream& stream) {
     Clear();
+    // The list is read only inside a larger record (an instance, a saved game), whose reader
+    // reports the failure once; a dialog here would come on top of that report, and even in
+    // exclusive mode.
     if (stream.ReadInt() != kVariableListVersion) {
-        ShowMessageBox("Internal error in variable version.");
+        stream.Fail(kVariableVersionMessage);
         return;
     }
     int32_t count = stream.ReadInt();

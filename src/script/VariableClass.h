@@ -18,6 +18,7 @@
 class CStream;
 
 constexpr int kVariableListVersion = 300;
+inline constexpr const char* kVariableVersionMessage = "Internal error in variable version.";
 // Array writes take indexes 0..kMaxArrayIndex - 1; any other index is dropped.
 constexpr int kMaxArrayIndex = 32000;
 
@@ -103,9 +104,10 @@ public:
     }
 
     void SaveToStream(CStream& stream) const;
-    // Clears, then reads the stream form. A version other than 300 shows "Internal error in
-    // variable version." and leaves the list empty. A stream that ends early keeps the
-    // variables read whole before the end (the stream's failed flag tells the caller).
+    // Clears, then reads the stream form. A version other than 300 leaves the list empty and
+    // fails the stream with kVariableVersionMessage, for the caller to report; nothing is shown
+    // here. A stream that ends early keeps the variables read whole before the end (the
+    // stream's failed flag tells the caller).
     void LoadFromStream(CStream& stream);
 
 private:

@@ -413,6 +413,30 @@ int SoundNumber(const std::string& name) {
     return 0;
 }
 
+// sound.name: the sound's number; false when no sound has that name.
+bool ReadSoundNumber(const std::string& name, RValue& v) {
+    int number = SoundNumber(name);
+    if (number > 0) AssignReal(v, double(number));
+    return number > 0;
+}
+
+// The one instance whose variable a reference without the prefixes global and sound names:
+// self (no prefix, or self), other, the live instance of the id, or the first live instance
+// of the object; nullptr for none.
+CInstance* InstanceOf(CInstance* self, CInstance* other, const RVariableRef& ref) {
+    switch (ref.prefix) {
+    case 0:
+    case prefix::Self:
+        return self;
+    case prefix::Other:
+        return other;
+    case prefix::Instance:
+        return InstanceWithId(ref.id);
+    default:
+        return FirstOfObject(ref.prefix);
+    }
+}
+
 // Writes every live instance of the object of the prefix, over the count taken before the first write; the
 // result is that of the last write, success when there is none.
 bool WriteObjectInstances(const RVariableRef& ref, const RValue& v) {
@@ -529,42 +553,33 @@ bool ReadVariable(CInstance* self, CInstance* other, const RVariableRef& ref, RV
     switch (ref.prefix) {
     case 0:
         if (IsGlobalBuiltin(ref.builtin)) return GetBuiltin(nullptr, ref.builtin, ref.index, v);
-        return ReadInstanceVariable(self, ref, v);
-    case prefix::Self:
-        return ReadInstanceVariable(self, ref, v);
-    case prefix::Other:
-        return ReadInstanceVariable(other, ref, v);
+        break;
     case prefix::Global:
         return GlobalVariables.GetAt(*ref.name, v, ref.index, *ref.slot);
-    case prefix::Sound: {
-        int number = SoundNumber(*ref.name);
-        if (number > 0) AssignReal(v, double(number));
-        return number > 0;
-    }
-    case prefix::Instance:
-        return ReadInstanceVariable(InstanceWithId(ref.id), ref, v);
+    case prefix::Sound:
+        return ReadSoundNumber(*ref.name, v);
     default:
-        return ReadInstanceVariable(FirstOfObject(ref.prefix), ref, v);
+        break;
     }
+    return ReadInstanceVariable(InstanceOf(self, other, ref), ref, v);
 }
 
 bool WriteVariable(CInstance* self, CInstance* other, const RVariableRef& ref, const RValue& v) {
     switch (ref.prefix) {
     case 0:
         if (IsGlobalBuiltin(ref.builtin)) return SetBuiltin(nullptr, ref.builtin, ref.index, v);
-        return WriteInstanceVariable(self, ref, v);
-    case prefix::Self:
-        return WriteInstanceVariable(self, ref, v);
-    case prefix::Other:
-        return WriteInstanceVariable(other, ref, v);
+        break;
     case prefix::Global:
         GlobalVariables.SetAt(*ref.name, v, ref.index, *ref.slot);
         return true;
     case prefix::Sound:
         return false;
+    case prefix::Self:
+    case prefix::Other:
     case prefix::Instance:
-        return WriteInstanceVariable(InstanceWithId(ref.id), ref, v);
+        break;
     default:
         return WriteObjectInstances(ref, v);
     }
+    return WriteInstanceVariable(InstanceOf(self, other, ref), ref, v);
 }

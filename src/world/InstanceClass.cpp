@@ -219,7 +219,11 @@ int CInstance::SubimageCount() const {
 
 int CInstance::Subimage() const {
     int count = SubimageCount();
-    if (count <= 0) return -1;
+    return count > 0 ? FrameOf(count) : -1;
+}
+
+int CInstance::FrameOf(int count) const {
+    if (count <= 0) return 0;
     if (image_index >= 0) return image_index % count;
     // The position may be negative (a negative image_speed), huge or not a number: reduce it
     // as a real, then wrap a negative remainder into range.

@@ -89,8 +89,11 @@ public:
     // image_position += image_speed.
     void AnimationStep() { image_position += image_speed; }
 
-    // The subimage to show or test: image_index when >= 0, else floor(image_position), taken
-    // into 0 .. count - 1 (negative positions wrap around). -1 when the object's image has no
+    // The frame this instance shows of an image of count subimages: image_index when >= 0,
+    // else floor(image_position), taken into 0 .. count - 1 (negative positions wrap around).
+    // 0 when count is not positive.
+    int FrameOf(int count) const;
+    // The subimage to show or test: FrameOf the object's own image. -1 when that image has no
     // subimages (or the instance has no object).
     int Subimage() const;
     // The number of subimages of the object's image (0 without an object).

@@ -234,20 +234,11 @@ bool AskGameQuestion(const std::string& text) {
     return yes;
 }
 
-int FrameFor(const CInstance* self, int count) {
-    if (count <= 0) return 0;
-    if (self->image_index >= 0) return self->image_index % count;
-    double wrapped = std::fmod(std::floor(self->image_position), static_cast<double>(count));
-    if (std::isnan(wrapped)) return 0;
-    int frame = static_cast<int>(wrapped);
-    return frame < 0 ? frame + count : frame;
-}
-
 void DrawObjectImage(CInstance* self, CInstance* other, int object_spec, double x, double y) {
     int object = 0;
     const CObject* definition = ObjectToDraw(self, other, object_spec, object);
     if (!definition) return;
-    int frame = FrameFor(self, definition->image.count);
+    int frame = self->FrameOf(definition->image.count);
     DrawSpriteScaled(RoundToInt(x), RoundToInt(y), object, self->image_scale, frame);
 }
 
@@ -255,7 +246,7 @@ void DrawObjectImageTiled(CInstance* self, CInstance* other, int object_spec, do
     int object = 0;
     const CObject* definition = ObjectToDraw(self, other, object_spec, object);
     if (!definition) return;
-    int frame = FrameFor(self, definition->image.count);
+    int frame = self->FrameOf(definition->image.count);
     double scale = self->image_scale;
     double w = definition->image.width * scale;
     double h = definition->image.height * scale;

@@ -96,6 +96,3 @@ bool AskGameQuestion(const std::string& text);
 void DrawObjectImage(CInstance* self, CInstance* other, int object_spec, double x, double y);
 // The same image over the whole room, the tiling aligned with (x, y).
 void DrawObjectImageTiled(CInstance* self, CInstance* other, int object_spec, double x, double y);
-// The frame of an image of count subimages that self shows: image_index when >= 0, else
-// floor(image_position), taken into 0..count - 1 (negative positions wrap around).
-int FrameFor(const CInstance* self, int count);

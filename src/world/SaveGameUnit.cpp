@@ -20,7 +20,6 @@ namespace {
 
 const char* const kOtherVersionMessage = "Cannot load game saved with other version.";
 const char* const kInstanceVersionMessage = "Internal error in instance version.";
-const char* const kVariableVersionMessage = "Internal error in variable version.";
 const char* const kDamagedMessage = "Cannot load the saved game: the file is damaged.";
 const char* const kUnreadableMessage = "Cannot load the saved game: the file cannot be read.";
 const char* const kCannotSaveMessage = "Cannot save the game: ";
@@ -186,18 +185,23 @@ int32_t NextVersion(const CStream& stream) {
     return stream.Remaining() < 4 ? -1 : stream.PeekInt();
 }
 
+// The message that refuses a file whose stream failed: a variable list of another version
+// (the globals' or an instance's) keeps that record's own message.
+std::string Refusal(const CStream& stream) {
+    return stream.Error() == kVariableVersionMessage ? kVariableVersionMessage : kDamagedMessage;
+}
+
 // Reads items 2 to 28. Empty when the file held them all, else the message that refuses it.
 std::string ReadContents(CStream& stream, RSavedGame& saved) {
     int32_t version = NextVersion(stream);
     if (version < 0) return kDamagedMessage;
+    // The instance list would show its own message for another version; it is told here.
     if (version != kInstanceListVersion) return kInstanceVersionMessage;
-    if (!saved.instances.LoadFromStream(stream)) return kDamagedMessage;
-    version = NextVersion(stream);
-    if (version < 0) return kDamagedMessage;
-    if (version != kVariableListVersion) return kVariableVersionMessage;
+    if (!saved.instances.LoadFromStream(stream)) return Refusal(stream);
     saved.globals.LoadFromStream(stream);
     ReadState(stream, saved.state);
-    if (stream.Failed() || RoomList.Get(saved.state.room) == nullptr) return kDamagedMessage;
+    if (stream.Failed()) return Refusal(stream);
+    if (RoomList.Get(saved.state.room) == nullptr) return kDamagedMessage;
     return "";
 }
 

@@ -256,7 +256,7 @@ TEST_F(OperationTest, ObjectImageFramesComeFromSelfAndWrapIntoRange) {
     for (const Case& c : cases) {
         self_->image_index = c.image_index;
         self_->image_position = c.image_position;
-        EXPECT_EQ(FrameFor(self_, c.count), c.frame) << c.image_index << " " << c.image_position;
+        EXPECT_EQ(self_->FrameOf(c.count), c.frame) << c.image_index << " " << c.image_position;
     }
     DrawObjectImage(self_, self_, 0, 0, 0);
     DrawObjectImageTiled(self_, self_, 7, 0, 0);

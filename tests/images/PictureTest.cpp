@@ -64,6 +64,45 @@ std::vector<uint8_t> MakePng(const TBitmap& b) {
     return png;
 }
 
+// A baseline grey-scale JPEG of one 8 x 8 block of grey 200: only its DC coefficient is set
+// (8 x (200 - 128) = 576, size category 10), with one-code Huffman tables.
+std::vector<uint8_t> MakeGreyJpeg() {
+    std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 67, 0x00};
+    jpeg.insert(jpeg.end(), 64, 1); // every quantiser 1
+    jpeg.insert(jpeg.end(), {0xFF, 0xC0, 0, 11, 8, 0, 8, 0, 8, 1, 1, 0x11, 0});
+    // DC table 0 and AC table 0: one code of length 1 each, for category 10 and end-of-block.
+    for (uint8_t table : {0x00, 0x10}) {
+        jpeg.insert(jpeg.end(), {0xFF, 0xC4, 0, 20, table, 1});
+        jpeg.insert(jpeg.end(), 15, 0);
+        jpeg.push_back(table == 0x00 ? 10 : 0x00);
+    }
+    jpeg.insert(jpeg.end(), {0xFF, 0xDA, 0, 8, 1, 1, 0x00, 0, 63, 0});
+    // "0" (category 10), 1001000000 (576), "0" (end of block), padded with ones.
+    jpeg.insert(jpeg.end(), {0x48, 0x0F, 0xFF, 0xD9});
+    return jpeg;
+}
+
+// A 2 x 1 GIF with a red and a blue pixel: codes clear, 0, 1, end at 3 bits each.
+std::vector<uint8_t> MakeGif() {
+    return {'G',  'I',  'F', '8', '9', 'a', 2, 0, 1, 0, 0x80, 0, 0, 0xFF, 0x00, 0x00, 0x00, 0x00,
+            0xFF, 0x2C, 0,   0,   0,   0,   2, 0, 1, 0, 0,    2, 2, 0x44, 0x0A, 0,    0x3B};
+}
+
+// An icon holding a 24-bit 2 x 1 bitmap (green, then white) and its AND mask (all opaque).
+std::vector<uint8_t> MakeIcon() {
+    std::vector<uint8_t> ico = {0, 0, 1, 0, 1, 0, 2, 1, 0, 0, 1, 0, 24, 0};
+    const uint32_t size = 40 + 8 + 4;
+    PutLE(ico, size, 4);
+    PutLE(ico, 22, 4);
+    for (uint32_t v : {40u, 2u, 2u}) PutLE(ico, v, 4); // the height counts the mask too
+    PutLE(ico, 1, 2);
+    PutLE(ico, 24, 2);
+    for (int i = 0; i < 6; ++i) PutLE(ico, 0, 4);
+    ico.insert(ico.end(), {0x00, 0xFF, 0x00, 0xFF, 0xFF, 0xFF, 0, 0}); // one padded row
+    ico.insert(ico.end(), {0, 0, 0, 0});                               // AND mask
+    return ico;
+}
+
 class PictureTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -112,6 +151,26 @@ TEST_F(PictureTest, LoadsByExtension) {
         EXPECT_EQ(loaded->width, 3);
         EXPECT_EQ(loaded->height, 2);
         EXPECT_EQ(loaded->pixels, picture_.pixels);
+    }
+}
+
+TEST_F(PictureTest, JpegGifAndIconsGoThroughThePlatformLoader) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int width;
+        std::vector<uint32_t> pixels;
+    } cases[] = {
+        {"sky.jpg", MakeGreyJpeg(), 8, std::vector<uint32_t>(64, 0xC8C8C8)},
+        {"sky.gif", MakeGif(), 2, {0xFF0000, 0x0000FF}},
+        {"sky.ico", MakeIcon(), 2, {0x00FF00, 0xFFFFFF}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<TBitmap> loaded = LoadPicture(Write(c.name, c.bytes));
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(loaded->width, c.width);
+        EXPECT_EQ(loaded->pixels, c.pixels);
     }
 }
 
