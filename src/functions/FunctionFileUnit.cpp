@@ -271,7 +271,7 @@ void FnShellExecute(CInstance*, CInstance*, RValue&, const RValue* a, int) {
     // A program runs with the parameters; a document goes to the desktop's opener, which
     // takes the document alone.
     if (FileExecutable(path)) return Start(file, ResolvePath(path), args, false, false);
-    Start(file, kOpener, {ResolvePath(path)}, true, false);
+    Start(file, kOpener, {AbsolutePath(ResolvePath(path))}, true, false);
 }
 
 constexpr RFunctionDef kFileFunctions[] = {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <deque>
 
 #include "platform/TextCodec.h"
@@ -19,18 +20,26 @@ struct DialogState {
     std::vector<DialogRecord> record;
 };
 DialogState state;
-// Kept apart from the recording state: the window outlives a reset of the record.
+// Kept apart from the recording state: the window and the title outlive a reset of the record.
 SDL_Window* parent_window = nullptr;
+std::string application_title = "Runvessa";
 
 const char* AnswerWord(DialogAnswer answer) {
     switch (answer) {
-    case DialogAnswer::Ok: return "ok";
-    case DialogAnswer::Yes: return "yes";
-    case DialogAnswer::No: return "no";
-    case DialogAnswer::Abort: return "abort";
-    case DialogAnswer::Ignore: return "ignore";
-    case DialogAnswer::Cancel: return "cancel";
-    case DialogAnswer::Text: return "text";
+    case DialogAnswer::Ok:
+        return "ok";
+    case DialogAnswer::Yes:
+        return "yes";
+    case DialogAnswer::No:
+        return "no";
+    case DialogAnswer::Abort:
+        return "abort";
+    case DialogAnswer::Ignore:
+        return "ignore";
+    case DialogAnswer::Cancel:
+        return "cancel";
+    case DialogAnswer::Text:
+        return "text";
     }
     return "ok";
 }
@@ -66,26 +75,36 @@ int ScreenBox(const std::string& title, const std::string& text, Uint32 flags,
     }
     std::string body = ForScreen(text);
     std::string caption = ForScreen(title);
-    SDL_MessageBoxData box{flags, parent_window, caption.c_str(), body.c_str(),
-                           int(data.size()), data.data(), nullptr};
+    SDL_MessageBoxData box{flags,        parent_window,    caption.c_str(),
+                           body.c_str(), int(data.size()), data.data(),
+                           nullptr};
     int chosen = buttons.empty() ? 0 : buttons.back().first;
-    if (SDL_ShowMessageBox(&box, &chosen) != 0) return buttons.empty() ? 0 : buttons[0].first;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+        // No screen to show it on: the text is not lost, it goes to the terminal.
+        std::fprintf(stderr, "%s\n", body.c_str());
+        return buttons.empty() ? 0 : buttons[0].first;
+    }
     return chosen;
 }
 
-std::string ApplicationTitle() { return "Runvessa"; }
-
-}  // namespace
+} // namespace
 
 const char* DialogKindName(DialogKind kind) {
     switch (kind) {
-    case DialogKind::Message: return "message";
-    case DialogKind::Question: return "question";
-    case DialogKind::Error: return "error";
-    case DialogKind::Input: return "input";
-    case DialogKind::Highscore: return "highscore";
-    case DialogKind::Screen: return "screen";
-    case DialogKind::Info: return "info";
+    case DialogKind::Message:
+        return "message";
+    case DialogKind::Question:
+        return "question";
+    case DialogKind::Error:
+        return "error";
+    case DialogKind::Input:
+        return "input";
+    case DialogKind::Highscore:
+        return "highscore";
+    case DialogKind::Screen:
+        return "screen";
+    case DialogKind::Info:
+        return "info";
     }
     return "message";
 }
@@ -96,7 +115,7 @@ void ShowMessageBox(const std::string& text) {
         Record(DialogKind::Message, text, "ok");
         return;
     }
-    ScreenBox(ApplicationTitle(), text, SDL_MESSAGEBOX_INFORMATION, {{1, "OK"}});
+    ScreenBox(application_title, text, SDL_MESSAGEBOX_INFORMATION, {{1, "Aceptar"}});
 }
 
 bool AskQuestion(const std::string& text) {
@@ -105,8 +124,8 @@ bool AskQuestion(const std::string& text) {
         Record(DialogKind::Question, text, yes ? "yes" : "no");
         return yes;
     }
-    return ScreenBox(ApplicationTitle(), text, SDL_MESSAGEBOX_INFORMATION,
-                     {{1, "Yes"}, {0, "No"}}) == 1;
+    return ScreenBox("Confirmar", text, SDL_MESSAGEBOX_INFORMATION,
+                     {{1, "S\xC3\xAD"}, {0, "No"}}) == 1;
 }
 
 bool ShowErrorDialog(const std::string& text, bool fatal) {
@@ -147,18 +166,36 @@ std::string TakeScriptedText(bool& had_answer) {
     return had_answer ? a.text : std::string();
 }
 
-void SetDialogParentWindow(void* window) { parent_window = static_cast<SDL_Window*>(window); }
+void SetDialogParentWindow(void* window) {
+    parent_window = static_cast<SDL_Window*>(window);
+}
 
-void UseScreenDialogs() { state.recording = false; }
-void UseRecordingDialogs() { state.recording = true; }
-bool RecordingDialogs() { return state.recording; }
+void SetApplicationTitle(const std::string& title) {
+    application_title = title;
+}
+
+void UseScreenDialogs() {
+    state.recording = false;
+}
+void UseRecordingDialogs() {
+    state.recording = true;
+}
+bool RecordingDialogs() {
+    return state.recording;
+}
 
 void QueueDialogAnswer(DialogAnswer answer, const std::string& text) {
     state.queue.push_back({answer, text});
 }
 
-const std::vector<DialogRecord>& RecordedDialogs() { return state.record; }
+const std::vector<DialogRecord>& RecordedDialogs() {
+    return state.record;
+}
 
-void ResetDialogs() { state = DialogState(); }
+void ResetDialogs() {
+    state = DialogState();
+}
 
-const char* DialogAnswerWord(DialogAnswer answer) { return AnswerWord(answer); }
+const char* DialogAnswerWord(DialogAnswer answer) {
+    return AnswerWord(answer);
+}

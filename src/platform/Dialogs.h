@@ -18,14 +18,15 @@ enum class DialogAnswer { Ok, Yes, No, Abort, Ignore, Cancel, Text };
 
 struct DialogRecord {
     DialogKind kind;
-    std::string text;    // 8-bit, as shown
-    std::string answer;  // "ok", "yes", "no", "abort", "ignore", "cancel", or the typed text
+    std::string text;   // 8-bit, as shown
+    std::string answer; // "ok", "yes", "no", "abort", "ignore", "cancel", or the typed text
 };
 
 const char* DialogKindName(DialogKind kind);
-const char* DialogAnswerWord(DialogAnswer answer);  // "ok", "yes", ...
+const char* DialogAnswerWord(DialogAnswer answer); // "ok", "yes", ...
 
-// A plain message box with an OK button.
+// A plain message box with an OK button ("Aceptar"). Without a screen to show it on, the text
+// goes to standard error.
 void ShowMessageBox(const std::string& text);
 // A yes/no question; true for yes.
 bool AskQuestion(const std::string& text);
@@ -43,13 +44,16 @@ std::string TakeScriptedText(bool& had_answer);
 
 // The window that screen dialogs belong to (the platform's window handle), or nullptr.
 void SetDialogParentWindow(void* window);
+// The title of plain message boxes: "Runvessa" until a game is loaded, then the game's name
+// (8-bit). Questions are titled "Confirmar", error dialogs "Error".
+void SetApplicationTitle(const std::string& title);
 
 // Backends.
-void UseScreenDialogs();     // SDL message boxes
-void UseRecordingDialogs();  // headless: scripted answers, every dialog recorded
+void UseScreenDialogs();    // SDL message boxes
+void UseRecordingDialogs(); // headless: scripted answers, every dialog recorded
 bool RecordingDialogs();
 
 // Recording backend state.
 void QueueDialogAnswer(DialogAnswer answer, const std::string& text = std::string());
 const std::vector<DialogRecord>& RecordedDialogs();
-void ResetDialogs();  // recording backend, empty queue, empty record
+void ResetDialogs(); // recording backend, empty queue, empty record

@@ -270,6 +270,15 @@ bool MakeFolders(const std::string& folder) {
     return IsDirectory(folder);
 }
 
+std::string AbsolutePath(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char folder[PATH_MAX];
+    if (!::getcwd(folder, sizeof folder)) return path;
+    std::string absolute = folder;
+    if (absolute.back() != '/') absolute += '/';
+    return absolute + path;
+}
+
 std::string ResolveWritePath(const std::string& name) {
     std::string path = ResolveOnDisk(name);
     std::string copy = FallbackCopy(path);

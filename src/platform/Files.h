@@ -55,6 +55,9 @@ bool RenameFile(const std::string& from, const std::string& to);
 bool CopyFile(const std::string& from, const std::string& to);
 // Creates folder and the folders above it (mode 0700 for new ones).
 bool MakeFolders(const std::string& folder);
+// path taken from the current folder when it is relative: the same file for a program that
+// starts in another folder.
+std::string AbsolutePath(const std::string& path);
 
 // Folder of the running program, ending with "/", and the program's base name without
 // extension ("runvessa").

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/Files.h"
+
 extern char** environ;
 
 namespace {
@@ -91,8 +93,11 @@ std::vector<std::string> SplitCommandLine(const std::string& line) {
 TProcessId StartProcess(const std::string& program, const std::vector<std::string>& args,
                         const std::string& folder, bool search_path, std::string* error) {
     ReapProcesses();
+    // The child changes folder before it starts the program, so a relative path would be
+    // looked for in the new folder.
+    const std::string path = search_path ? program : AbsolutePath(program);
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
+    argv.push_back(const_cast<char*>(path.c_str()));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
 
@@ -114,7 +119,7 @@ TProcessId StartProcess(const std::string& program, const std::vector<std::strin
     int result =
         search_path
             ? posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ)
-            : posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+            : posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (result != 0) {

@@ -15,8 +15,9 @@ std::vector<std::string> SplitCommandLine(const std::string& line);
 using TProcessId = int; // 0: no process
 
 // Starts program with args (argv[1..]) and folder as its current folder (unchanged when
-// empty). program is a path, or with search_path a name looked up in PATH. 0 when it cannot
-// be started, with error set to the reason.
+// empty). program is a path (a relative one is taken from the runner's current folder, not
+// from folder), or with search_path a name looked up in PATH. 0 when it cannot be started,
+// with error set to the reason.
 TProcessId StartProcess(const std::string& program, const std::vector<std::string>& args,
                         const std::string& folder, bool search_path, std::string* error = nullptr);
 // Waits until the process has ended, calling pump (when given) between the questions; the

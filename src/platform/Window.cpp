@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/Dialogs.h"
 #include "platform/KeyCodes.h"
@@ -208,6 +209,18 @@ bool ApplyWindowed(SDL_Window* window, int width, int height) {
     return true;
 }
 
+// SDL falls back to a driver without a screen ("offscreen") when no display server answers. A
+// game would then run unseen with no way to quit, so such a driver counts as no video unless
+// the user asked for it by name.
+bool ScreenlessDriver() {
+    const char* current = SDL_GetCurrentVideoDriver();
+    if (!current) return true;
+    std::string name = current;
+    if (name != "offscreen" && name != "dummy") return false;
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    return !requested || name != requested;
+}
+
 // --- events --------------------------------------------------------------------------------
 
 int MouseButton(Uint8 button) {
@@ -314,6 +327,10 @@ bool CreateGameWindow(TWindowEvents* events) {
     else
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (!module.headless && ScreenlessDriver()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     module.video_started = true;
     auto* g = new TGameWindow();
     g->window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 128, 128,

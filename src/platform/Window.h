@@ -51,7 +51,8 @@ void UseHeadlessVideo(bool on);
 bool HeadlessVideo();
 
 // Starts the video driver and creates the window, hidden, 128 x 128 and centred. False when
-// video cannot be had.
+// video cannot be had; outside headless runs a driver without a screen counts as no video
+// unless SDL_VIDEODRIVER names it.
 bool CreateGameWindow(TWindowEvents* events);
 void DestroyGameWindow();
 TGameWindow* GameWindow(); // nullptr without a window

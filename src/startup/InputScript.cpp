@@ -10,20 +10,27 @@ namespace {
 struct EventName {
     const char* name;
     ScriptEventKind kind;
-    int int_args;  // number of integer arguments
+    int int_args; // number of integer arguments
 };
 
 const EventName kEvents[] = {
-    {"key_down", ScriptEventKind::KeyDown, 1},     {"key_up", ScriptEventKind::KeyUp, 1},
-    {"key", ScriptEventKind::Key, 1},              {"chars", ScriptEventKind::Chars, 0},
-    {"mouse_move", ScriptEventKind::MouseMove, 2}, {"mouse_down", ScriptEventKind::MouseDown, 1},
-    {"mouse_up", ScriptEventKind::MouseUp, 1},     {"close", ScriptEventKind::Close, 0},
-    {"joystick", ScriptEventKind::Joystick, 3},    {"answer", ScriptEventKind::Answer, 0},
+    {"key_down", ScriptEventKind::KeyDown, 1},
+    {"key_up", ScriptEventKind::KeyUp, 1},
+    {"key", ScriptEventKind::Key, 1},
+    {"chars", ScriptEventKind::Chars, 0},
+    {"mouse_move", ScriptEventKind::MouseMove, 2},
+    {"mouse_down", ScriptEventKind::MouseDown, 1},
+    {"mouse_up", ScriptEventKind::MouseUp, 1},
+    {"close", ScriptEventKind::Close, 0},
+    {"joystick", ScriptEventKind::Joystick, 3},
+    {"answer", ScriptEventKind::Answer, 0},
 };
 
 const char* const kAnswerWords[] = {"ok", "yes", "no", "abort", "ignore", "cancel", "text"};
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // Splits off the next blank-separated field of line from pos.
 std::string NextField(const std::string& line, size_t& pos) {
@@ -49,7 +56,9 @@ bool ParseInt(const std::string& field, int64_t& value) {
     return true;
 }
 
-bool InRange(int64_t v, int64_t lo, int64_t hi) { return v >= lo && v <= hi; }
+bool InRange(int64_t v, int64_t lo, int64_t hi) {
+    return v >= lo && v <= hi;
+}
 
 // Checks the integer arguments of an event; empty when they are fine.
 std::string CheckArguments(ScriptEventKind kind, const int64_t* a) {
@@ -69,7 +78,8 @@ std::string CheckArguments(ScriptEventKind kind, const int64_t* a) {
         if (!InRange(a[0], 0, 65535) || !InRange(a[1], 0, 65535))
             return "joystick axes must be 0..65535";
         return InRange(a[2], 0, 0xFFFF) ? "" : "joystick buttons must be a mask of 0..65535";
-    default: return "";
+    default:
+        return "";
     }
 }
 
@@ -77,7 +87,8 @@ std::string CheckArguments(ScriptEventKind kind, const int64_t* a) {
 std::string ParseLine(const std::string& line, TScriptEvent& ev) {
     size_t pos = 0;
     std::string step_field = NextField(line, pos);
-    if (!ParseInt(step_field, ev.step)) return "STEP must be a whole number, not \"" + step_field + "\"";
+    if (!ParseInt(step_field, ev.step))
+        return "STEP must be a whole number, not \"" + step_field + "\"";
     if (ev.step < 1) return "STEP must be 1 or more";
     std::string name = NextField(line, pos);
     const EventName* found = nullptr;
@@ -102,8 +113,10 @@ std::string ParseLine(const std::string& line, TScriptEvent& ev) {
         int64_t values[3] = {0, 0, 0};
         for (int i = 0; i < found->int_args; ++i) {
             std::string field = NextField(line, pos);
-            if (field.empty()) return name + " needs " + std::to_string(found->int_args) + " argument(s)";
-            if (!ParseInt(field, values[i])) return "argument \"" + field + "\" is not a whole number";
+            if (field.empty())
+                return name + " needs " + std::to_string(found->int_args) + " argument(s)";
+            if (!ParseInt(field, values[i]))
+                return "argument \"" + field + "\" is not a whole number";
         }
         std::string problem = CheckArguments(ev.kind, values);
         if (!problem.empty()) return problem;
@@ -113,12 +126,14 @@ std::string ParseLine(const std::string& line, TScriptEvent& ev) {
     return extra.empty() ? "" : "unexpected \"" + extra + "\" after the arguments";
 }
 
-}  // namespace
+} // namespace
 
 bool ParseInputScript(const std::string& text, const std::string& file_name,
                       std::vector<TScriptEvent>& out, std::string& error) {
     out.clear();
-    size_t start = 0;
+    // A byte-order mark that an editor put in front of the first line is no part of it.
+    const std::string bom = "\xEF\xBB\xBF";
+    size_t start = text.starts_with(bom) ? bom.size() : 0;
     int line_number = 0;
     while (start <= text.size()) {
         size_t end = text.find('\n', start);

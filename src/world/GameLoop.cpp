@@ -449,11 +449,11 @@ const CActionList& CollisionList(const CInstance* self, const CInstance* other) 
 bool RunGame() {
     if (!RunState.running) {
         if (!SetUpGame()) return false;
-        // Running from room 1's Creation events on, so that errors there are reported and
-        // an Abort chosen there ends the game like anywhere else.
-        RunState.running = true;
         GameLoop.steps = 0;
+        // Room 1 starts as the last step of the set-up: its Creation events run before the
+        // game counts as running, so errors there are not shown.
         StartRoom(1);
+        RunState.running = true;
     }
     RunLoop();
     if (GameLoop.driver.loop_ended) GameLoop.driver.loop_ended();

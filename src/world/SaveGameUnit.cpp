@@ -23,6 +23,7 @@ const char* const kInstanceVersionMessage = "Internal error in instance version.
 const char* const kDamagedMessage = "Cannot load the saved game: the file is damaged.";
 const char* const kUnreadableMessage = "Cannot load the saved game: the file cannot be read.";
 const char* const kCannotSaveMessage = "Cannot save the game: ";
+const char* const kTooLargeReason = "it is larger than 64 MiB.";
 
 // Items 4 to 28 of the file: the run state, the background and the views.
 struct RSavedState {
@@ -253,6 +254,11 @@ bool WriteSavedGame(const std::string& path) {
     InstanceList.SaveToStream(stream);
     GlobalVariables.SaveToStream(stream);
     WriteState(stream, CurrentState());
+    // A file that the reader would refuse must not replace a save that it can read.
+    if (int64_t(stream.Size()) > kMaxSavedGameBytes) {
+        Report(std::string(kCannotSaveMessage) + kTooLargeReason);
+        return false;
+    }
     std::string error;
     if (stream.SaveToFile(path, &error)) return true;
     Report(kCannotSaveMessage + error);

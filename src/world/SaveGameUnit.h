@@ -17,12 +17,14 @@
 #include <string>
 
 constexpr int32_t kSavedGameVersion = 320;
-// Larger files are no saved games of this runner (and are not read into memory).
+// Larger files are no saved games of this runner: they are neither read into memory nor
+// written.
 constexpr int64_t kMaxSavedGameBytes = int64_t(64) << 20;
 
 // Writes the running game to path (through a temporary file, so an old save survives a failed
-// write). A file that cannot be written shows "Cannot save the game: " and the reason (unless
-// exclusive) and answers false; the game goes on either way.
+// write). A file that cannot be written, or that would be larger than kMaxSavedGameBytes,
+// shows "Cannot save the game: " and the reason (unless exclusive) and answers false; the old
+// file stays and the game goes on either way.
 bool WriteSavedGame(const std::string& path);
 
 // Replaces the running game by the one saved in path. A missing file does nothing (false). A

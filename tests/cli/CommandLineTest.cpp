@@ -19,9 +19,9 @@ TEST(CommandLine, OptionsOnlyAtTheFront) {
 }
 
 TEST(CommandLine, UsageErrors) {
-    const std::vector<std::vector<std::string>> bad = {
-        {"--steps"}, {"--steps", "0"}, {"--steps", "x"}, {"--seed", "1.5"}, {"--frobnicate"},
-        {"--input"}};
+    const std::vector<std::vector<std::string>> bad = {{"--steps"},      {"--steps", "0"},
+                                                       {"--steps", "x"}, {"--seed", "1.5"},
+                                                       {"--frobnicate"}, {"--input"}};
     for (const auto& args : bad) {
         TCommandLine cl;
         std::string error;
@@ -33,7 +33,7 @@ TEST(CommandLine, UsageErrors) {
 TEST(InputScript, ParsesEveryEvent) {
     std::vector<TScriptEvent> events;
     std::string error;
-    const char* text = "; comment\n"
+    const char* text = "\xEF\xBB\xBF; a comment after a byte-order mark\n"
                        "\n"
                        "1 key_down 37\n"
                        "2 chars hello world\r\n"
@@ -63,10 +63,10 @@ TEST(InputScript, MalformedLinesNameFileAndLine) {
         const char* where;
     };
     const Case cases[] = {
-        {"1 key_down\n", "s.txt:1:"},         {"\n\nx key 1\n", "s.txt:3:"},
-        {"0 key 1\n", "s.txt:1:"},            {"1 jump\n", "s.txt:1:"},
-        {"1 mouse_down 4\n", "s.txt:1:"},     {"1 joystick 1 70000 0\n", "s.txt:1:"},
-        {"1 answer maybe\n", "s.txt:1:"},     {"1 key 37 38\n", "s.txt:1:"},
+        {"1 key_down\n", "s.txt:1:"},     {"\n\nx key 1\n", "s.txt:3:"},
+        {"0 key 1\n", "s.txt:1:"},        {"1 jump\n", "s.txt:1:"},
+        {"1 mouse_down 4\n", "s.txt:1:"}, {"1 joystick 1 70000 0\n", "s.txt:1:"},
+        {"1 answer maybe\n", "s.txt:1:"}, {"1 key 37 38\n", "s.txt:1:"},
         {"1 chars\n", "s.txt:1:"},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,8 @@
 // Opening the display: window, full screen, exclusive modes, failure; screenshots.
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
 
 #include "DisplayFixture.h"
 #include "platform/PictureLoader.h"
@@ -70,16 +73,60 @@ TEST_F(DisplayTest, ExclusiveModeTakesItsModeFromTheResolutionTable) {
     EXPECT_EQ(DisplayRect(), (TRect{0, 0, 800, 600}));
 }
 
+namespace {
+
+// Sets or clears an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+} // namespace
+
 TEST_F(DisplayTest, NoVideoMeansNoDisplay) {
     UseHeadlessVideo(false);
-    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
-    EXPECT_FALSE(OpenDisplay(false, 800, 16, 16, 16, false, false));
-    unsetenv("SDL_VIDEODRIVER");
+    {
+        ScopedEnv driver("SDL_VIDEODRIVER", "no-such-driver");
+        EXPECT_FALSE(OpenDisplay(false, 800, 16, 16, 16, false, false));
+    }
     EXPECT_FALSE(DisplayOpen());
     EXPECT_EQ(GetWindow(), nullptr);
     DrawRectangle(0, 0, 10, 10); // nothing open: nothing happens
     DrawSprite(0, 0, 0, 0);
     Present(0, 0, 0);
+}
+
+TEST_F(DisplayTest, ADriverWithoutAScreenIsNoDisplayUnlessAskedFor) {
+    UseHeadlessVideo(false);
+    ScopedEnv x11("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr);
+    {
+        // Asked for by name, the screenless driver serves (as for tools that want no window).
+        ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+        EXPECT_TRUE(OpenDisplay(false, 800, 16, 16, 16, false, false));
+        CloseDisplay();
+    }
+    if (std::filesystem::exists("/dev/dri")) GTEST_SKIP() << "a console display may answer";
+    // No display server: SDL would fall back to drawing off screen, unseen. The game must not
+    // start then: the caller shows that no display can be had.
+    ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
+    EXPECT_FALSE(OpenDisplay(false, 800, 16, 16, 16, false, false));
+    EXPECT_FALSE(DisplayOpen());
 }
 
 TEST_F(DisplayTest, ScreenshotsWriteThePresentedFrame) {

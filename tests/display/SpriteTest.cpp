@@ -149,6 +149,49 @@ TEST_F(DisplayTest, ScaledSpritesCutDestinationAndSource) {
     EXPECT_EQ(InkBox(), (TRect{100, 100, 0, 0}));
 }
 
+TEST_F(DisplayTest, ScaledSpritesAreTrimmedAtEachPortEdgeSourceAndDestinationAlike) {
+    Open(100, 100);
+    // Pixel (c, r) of the 10 x 10 sprite tells its column and row.
+    TBitmap bitmap(10, 10);
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c) bitmap.Set(c, r, uint32_t(0x800000 | (c << 8) | r));
+    int n = AddBitmapSprite(&bitmap, false);
+    SetView(1, 20, 20, 40, 40, 20, 20); // port (20, 20)..(60, 60), no offset
+    SelectView(1);
+    auto source_at = [](int x, int y) {
+        uint32_t p = BackBuffer().At(x, y) & 0xFFFFFF;
+        return TPoint{int((p >> 8) & 0xFF), int(p & 0xFF)};
+    };
+    struct Case {
+        int x, y;
+        double scale;
+        TRect inked;
+        int px, py;      // a pixel on the cut edge ...
+        int column, row; // ... and the source pixel it shows
+    };
+    const Case cases[] = {
+        {14, 30, 2, {20, 30, 34, 50}, 20, 30, 3, 0},   // 6 pixels cut at the left are 3 columns
+        {46, 30, 2, {46, 30, 60, 50}, 59, 30, 6, 0},   // right
+        {30, 14, 2, {30, 20, 50, 34}, 30, 20, 0, 3},   // top
+        {30, 46, 2, {30, 46, 50, 60}, 30, 59, 0, 6},   // bottom
+        {16, 30, 3, {20, 30, 46, 60}, 20, 30, 1, 0},   // 4 / 3 rounds to 1 column
+        {16, 30, 3, {20, 30, 46, 60}, 45, 30, 9, 0},   // and the rest fills the cut width
+        {18, 30, 0.5, {20, 30, 23, 35}, 20, 30, 5, 0}, // shrunk: 2 pixels are 4 columns
+    };
+    for (const Case& c : cases) {
+        BeginFrame(true);
+        DrawSpriteScaled(c.x, c.y, n, c.scale, 0);
+        EXPECT_EQ(InkBox(), c.inked) << c.x << "," << c.y << " x" << c.scale;
+        TPoint shown = source_at(c.px, c.py);
+        EXPECT_EQ(shown.x, c.column) << c.x << "," << c.y << " x" << c.scale;
+        EXPECT_EQ(shown.y, c.row) << c.x << "," << c.y << " x" << c.scale;
+    }
+    // The right edge ending exactly at the port's left edge leaves nothing.
+    BeginFrame(true);
+    DrawSpriteScaled(0, 30, n, 2, 0);
+    EXPECT_EQ(InkBox(), (TRect{100, 100, 0, 0}));
+}
+
 TEST_F(DisplayTest, SurfacesAreBuiltAtOnceOrOnFirstDrawWithDiscardVideo) {
     Open();
     TBitmap bitmap(4, 4, kRed);

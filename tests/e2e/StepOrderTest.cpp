@@ -41,6 +41,31 @@ TEST(StepOrder, PhasesRunInOrderAndTheIterationRuleHolds) {
     EXPECT_EQ(two.dump.at("room_request"), 0);
 }
 
+// loop_motion: edge moves right and riser up, 8 pixels a step, both drawn at scale 2; the
+// Other tests take their unscaled offsets (the scaled box would reach out steps earlier).
+TEST(StepOrder, OtherEventsGravityAndInactiveInstances) {
+    THeadlessResult r = RunGame("loop_motion", {"--steps", "8"});
+    ASSERT_EQ(r.exit_status, 0) << r.error_output;
+    // Steps 1-4 nothing; edge's right offset passes the room's right side in step 5 (x 488)
+    // and its left one in step 8 (x 512); riser's top offset passes the top in step 6 (y -16)
+    // and its bottom one in step 7 (y -24). Outside is tested before boundary, every step.
+    EXPECT_EQ(Global(r.dump, "t"), "|||||B|Bb|Bob|OBob");
+    // Gravity is added before the move: 0.5 + 1 + ... + 4 pixels in eight steps.
+    nlohmann::json faller = InstancesOf(r.dump, "faller").at(0);
+    EXPECT_EQ(faller.at("y"), 128 + 18);
+    EXPECT_EQ(faller.at("speed"), 4);
+    // The inactive sleeper got no alarm, step or Other event and did not move, but animated.
+    nlohmann::json sleeper = InstancesOf(r.dump, "sleeper").at(0);
+    EXPECT_EQ(sleeper.at("x"), -32);
+    EXPECT_EQ(sleeper.at("alarm").at(0), 1);
+    EXPECT_EQ(sleeper.at("image_position"), 8);
+    // The error of room 1's Creation event came before the game ran: not shown. The same error
+    // in step 2 is.
+    ASSERT_EQ(r.dump.at("dialogs").size(), 1u);
+    EXPECT_EQ(r.dump.at("dialogs")[0].at("text"),
+              "ERROR:\rin Alarm event of object ctl\rTrying to play non-existing sound: step two");
+}
+
 // At 30 steps a second the tick counter reads floor((step - 1) * 1000 / 30) in step events,
 // without rounding errors adding up, and fps counts the steps of the previous whole second.
 TEST(StepOrder, VirtualTimeAndFps) {

@@ -292,6 +292,39 @@ TEST_F(FileFunctionsTest, ExecuteFindsAProgramWhoseTextCarriesArguments) {
     EXPECT_EQ(PendingProcessCount(), 0);
 }
 
+// A game started by a relative path has a relative data folder; its programs and documents
+// are still found after the new process has changed into that folder.
+TEST_F(FileFunctionsTest, ProgramsAndDocumentsOfARelativeDataFolderAreFound) {
+    const fs::path before = fs::current_path();
+    fs::current_path(Root());
+    DataFolder = "Game_data/";
+    WriteArgumentScript("args.sh");
+    Call("execute", {S("args.sh"), S("one"), N(1)});
+    EXPECT_EQ(Read(Data("out.txt")), fs::canonical(Data("")).string() + "\none\n");
+
+    // The desktop's opener, a stand-in that writes its folder and its argument.
+    const fs::path bin = Root() / "bin";
+    fs::create_directories(bin);
+    const std::string opened = (Root() / "opened.txt").string();
+    Write((bin / "xdg-open").string(),
+          "#!/bin/sh\npwd > " + opened + "\nprintf '%s\\n' \"$@\" >> " + opened + "\n");
+    ::chmod((bin / "xdg-open").c_str(), 0755);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    Write(Data("notes.doc"), "");
+    Call("shellexecute", {S("notes.doc"), S("ignored")});
+    ::setenv("PATH", path.c_str(), 1);
+    while (PendingProcessCount() > 0) {
+        ::usleep(10000);
+        ReapProcesses();
+    }
+    fs::current_path(before);
+    EXPECT_TRUE(TakeMessages().empty());
+    const std::string folder = fs::canonical(Root() / "Game_data").string();
+    EXPECT_EQ(Read(opened), folder + "\n" + folder + "/notes.doc\n")
+        << "the document by its absolute path, alone";
+}
+
 TEST(CommandLineTest, SplitsAsWindowsProgramsSplitTheirCommandLine) {
     struct Case {
         const char* line;

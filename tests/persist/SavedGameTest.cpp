@@ -96,13 +96,19 @@ protected:
         Write(Data(name), std::string(bytes.begin(), bytes.end()));
     }
 
-    // Where the room number lies in a saved game: after the instances, the globals, score and
-    // showscore.
-    static size_t RoomNumberOffset(const std::vector<uint8_t>& bytes) {
+    // Where the global variables begin in a saved game: after its version and the instances.
+    static size_t GlobalsOffset(const std::vector<uint8_t>& bytes) {
         CStream stream(bytes);
         stream.ReadInt();
         CInstanceList instances;
         EXPECT_TRUE(instances.LoadFromStream(stream));
+        return stream.Position();
+    }
+
+    // Where the room number lies: after the globals, score and showscore.
+    static size_t RoomNumberOffset(const std::vector<uint8_t>& bytes) {
+        CStream stream(bytes);
+        stream.Seek(GlobalsOffset(bytes));
         CVariableList globals;
         globals.LoadFromStream(stream);
         stream.ReadInt();
@@ -181,6 +187,80 @@ TEST_F(SavedGameTest, ALoadInAnotherRoomContinuesThereWithItsBackgroundAndTheSav
     EXPECT_EQ(RunState.room_request, kNoRoomRequest);
 }
 
+// The file read item by item in the order of its table, with a distinct value in every item,
+// so that two items written in each other's place show.
+TEST_F(SavedGameTest, TheFileHoldsItsItemsInTheirOrder) {
+    ChangeRoom(3);
+    RRunState& r = RunState;
+    r.score = 1001;
+    r.showscore = true;
+    r.gamespeed = 40.5;
+    RoomDisplay.back_color = 1002;
+    RoomDisplay.back_color2 = 1003;
+    RoomDisplay.image_mode = 3;
+    RoomDisplay.back_hspeed = 1.25;
+    RoomDisplay.back_vspeed = 2.25;
+    RoomDisplay.back_x = 3.25;
+    RoomDisplay.back_y = 4.25;
+    RoomDisplay.picture_width = 1004;
+    RoomDisplay.picture_height = 1005;
+    r.helpkey = 1006;
+    r.quitkey = 1007;
+    r.screenkey = 1008;
+    r.loadkey = 1009;
+    r.savekey = 1010;
+    for (int i = 1; i <= 4; ++i)
+        DisplayView(i) = {i % 2 == 1, 10.5 * i, 20.5 * i, 30 * i,   40 * i,
+                          50 * i,     60 * i,   70.5 * i, 80.5 * i, i};
+    GlobalVariables.Set("g", RValue(std::string("global")));
+    std::vector<uint8_t> bytes = SavedBytes("order.sav");
+
+    CStream in(bytes);
+    EXPECT_EQ(in.ReadInt(), 320);
+    EXPECT_EQ(in.PeekInt(), 320) << "the instance list's own version";
+    CInstanceList instances;
+    ASSERT_TRUE(instances.LoadFromStream(in));
+    EXPECT_EQ(instances.Count(), 1);
+    EXPECT_EQ(in.PeekInt(), 300) << "the variable list's version";
+    CVariableList globals;
+    globals.LoadFromStream(in);
+    RValue g;
+    EXPECT_TRUE(globals.Get("g", g));
+    EXPECT_EQ(g.str, "global");
+    EXPECT_EQ(in.ReadInt(), 1001);
+    EXPECT_EQ(in.ReadInt(), 1) << "showscore, a bool written as 1";
+    EXPECT_EQ(in.ReadInt(), 3);
+    EXPECT_EQ(in.ReadString(), "third");
+    EXPECT_EQ(in.ReadInt(), 16) << "cellsize";
+    EXPECT_EQ(in.ReadInt(), RoomList.Get(3)->width) << "width in cells";
+    EXPECT_EQ(in.ReadInt(), RoomList.Get(3)->height);
+    EXPECT_EQ(in.ReadReal(), 40.5);
+    EXPECT_EQ(in.ReadInt(), 1002);
+    EXPECT_EQ(in.ReadInt(), 1003);
+    EXPECT_EQ(in.ReadInt(), 2) << "background kind";
+    EXPECT_EQ(in.ReadInt(), 3) << "picture mode";
+    EXPECT_EQ(in.ReadReal(), 1.25);
+    EXPECT_EQ(in.ReadReal(), 2.25);
+    EXPECT_EQ(in.ReadReal(), 3.25);
+    EXPECT_EQ(in.ReadReal(), 4.25);
+    EXPECT_EQ(in.ReadInt(), 1004);
+    EXPECT_EQ(in.ReadInt(), 1005);
+    for (int key = 1006; key <= 1010; ++key) EXPECT_EQ(in.ReadInt(), key) << "runner keys";
+    EXPECT_EQ(in.ReadInt(), 1) << "views used";
+    for (int i = 1; i <= 4; ++i) {
+        SCOPED_TRACE("view " + std::to_string(i));
+        EXPECT_EQ(in.ReadInt(), i % 2);
+        EXPECT_EQ(in.ReadReal(), 10.5 * i);
+        EXPECT_EQ(in.ReadReal(), 20.5 * i);
+        for (int v : {30, 40, 50, 60}) EXPECT_EQ(in.ReadInt(), v * i);
+        EXPECT_EQ(in.ReadReal(), 70.5 * i);
+        EXPECT_EQ(in.ReadReal(), 80.5 * i);
+        EXPECT_EQ(in.ReadInt(), i);
+    }
+    EXPECT_FALSE(in.Failed());
+    EXPECT_EQ(in.Remaining(), 0u) << "nothing after the fourth view";
+}
+
 TEST_F(SavedGameTest, BackgroundScrollingRestartsFromZeroAfterALoad) {
     ASSERT_EQ(RoomDisplay.back_hspeed, 3);
     ScrollBackground();
@@ -207,6 +287,8 @@ TEST_F(SavedGameTest, RefusedFilesLeaveTheRunningGameAsItWas) {
     // instance's id, image_position, image_index, image_speed, image_scale, image_depth,
     // precise_mode, 17 reals, 4 box ints and 3 flags.
     const size_t object_at = 16 + 4 + 8 + 4 + 8 * 3 + 4 + 8 * 17 + 4 * 4 + 4 * 3;
+    const size_t variables_at = object_at + 4 + 4 * 4; // after the object and the alarms
+    const size_t globals_at = GlobalsOffset(good);
     const size_t room_at = RoomNumberOffset(good);
 
     struct Case {
@@ -218,6 +300,10 @@ TEST_F(SavedGameTest, RefusedFilesLeaveTheRunningGameAsItWas) {
          "Cannot load game saved with other version."},
         {"an instance list of another version", [](auto& b) { SetInt(b, 4, 300); },
          "Internal error in instance version."},
+        {"an instance's variables of another version",
+         [&](auto& b) { SetInt(b, variables_at, 299); }, "Internal error in variable version."},
+        {"global variables of another version", [&](auto& b) { SetInt(b, globals_at, 299); },
+         "Internal error in variable version."},
         {"an absurd instance count", [&](auto& b) { SetInt(b, count_at, 0x7FFFFFFF); },
          "Cannot load the saved game: the file is damaged."},
         {"a negative instance count", [&](auto& b) { SetInt(b, count_at, -1); },
@@ -240,20 +326,22 @@ TEST_F(SavedGameTest, RefusedFilesLeaveTheRunningGameAsItWas) {
     GlobalVariables.Set("g", RValue(2.0));
     RunState.score = 5;
     const std::string running = Snapshot();
-    for (const Case& c : cases) {
-        std::vector<uint8_t> bytes = good;
-        c.damage(bytes);
-        WriteBytes("bad.sav", bytes);
-        ResetDialogs();
-        EXPECT_FALSE(ReadSavedGame(Data("bad.sav"))) << c.what;
-        EXPECT_EQ(Messages(), std::vector<std::string>{c.message}) << c.what;
-        EXPECT_EQ(Snapshot(), running) << c.what;
+    for (bool exclusive : {false, true}) {
+        Settings.exclusive = exclusive;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (exclusive ? " (exclusive)" : ""));
+            std::vector<uint8_t> bytes = good;
+            c.damage(bytes);
+            WriteBytes("bad.sav", bytes);
+            ResetDialogs();
+            EXPECT_FALSE(ReadSavedGame(Data("bad.sav")));
+            // One message box, the refusal's own; exclusive mode shows nothing at all.
+            std::vector<std::string> expected;
+            if (!exclusive) expected.push_back(c.message);
+            EXPECT_EQ(Messages(), expected);
+            EXPECT_EQ(Snapshot(), running);
+        }
     }
-    Settings.exclusive = true;
-    ResetDialogs();
-    EXPECT_FALSE(ReadSavedGame(Data("bad.sav")));
-    EXPECT_TRUE(RecordedDialogs().empty()) << "exclusive mode shows nothing";
-    EXPECT_EQ(Snapshot(), running);
 }
 
 TEST_F(SavedGameTest, ASaveThatCannotBeWrittenFailsAndKeepsTheOldFile) {
@@ -268,6 +356,16 @@ TEST_F(SavedGameTest, ASaveThatCannotBeWrittenFailsAndKeepsTheOldFile) {
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].rfind("Cannot save the game: ", 0), 0u) << messages[0];
     EXPECT_TRUE(RunState.running) << "the game goes on";
+
+    // A game too large for the reader keeps the save that it can still load.
+    ::rmdir((Data("keep.sav.tmp" + std::to_string(::getpid())) + "/blocker").c_str());
+    ::rmdir(Data("keep.sav.tmp" + std::to_string(::getpid())).c_str());
+    GlobalVariables.Set("big", RValue(std::string(size_t(kMaxSavedGameBytes), 'x')));
+    ResetDialogs();
+    EXPECT_FALSE(WriteSavedGame(Data("keep.sav")));
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"Cannot save the game: it is larger than 64 MiB."});
+    EXPECT_EQ(Read(Data("keep.sav")), old);
 }
 
 TEST_F(SavedGameTest, AReadOnlyDataFolderKeepsItsSavesInAFallbackFolderOfItsOwn) {

@@ -206,6 +206,23 @@ TEST_F(LoadGameTest, RecordVersionMessageThenLoadingGoesOn) {
     EXPECT_EQ(SoundList.Count(), 0);
 }
 
+TEST_F(LoadGameTest, RefusedObjectListVersionReadsTheRoomListFromTheNextInt) {
+    const GameSpec spec;
+    std::vector<uint8_t> bytes = GameBytes(spec);
+    CStream settings;
+    SaveSettingsLines(settings, spec.settings);
+    bytes[12 + settings.Size()] = 0x2D; // the object list's version 300 -> 301
+    // The room list's version is then the object count (3), the sound list's the first
+    // object's version (320); no object was read, so the check value fails.
+    EXPECT_FALSE(LoadGameFromBytes(bytes, "/g/Demo.vlk"));
+    EXPECT_EQ(DialogTexts(), (std::vector<std::string>{"Internal error in objects version.",
+                                                       "Internal error in roomlist version.",
+                                                       "Internal error in sound version.",
+                                                       "Data file is corrupt."}));
+    EXPECT_EQ(LoadInfo.status, TLoadStatus::CheckFailed);
+    EXPECT_EQ(ObjectList.Count(), 0);
+}
+
 TEST_F(LoadGameTest, MissingGameFile) {
     EXPECT_FALSE(LoadGame(folder.Path() + "none.vlk"));
     EXPECT_EQ(LoadInfo.status, TLoadStatus::Missing);
