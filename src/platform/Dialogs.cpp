@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <cstdio>
 #include <deque>
 
 #include "platform/TextCodec.h"
@@ -79,11 +78,7 @@ int ScreenBox(const std::string& title, const std::string& text, Uint32 flags,
                            body.c_str(), int(data.size()), data.data(),
                            nullptr};
     int chosen = buttons.empty() ? 0 : buttons.back().first;
-    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-        // No screen to show it on: the text is not lost, it goes to the terminal.
-        std::fprintf(stderr, "%s\n", body.c_str());
-        return buttons.empty() ? 0 : buttons[0].first;
-    }
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) return buttons.empty() ? 0 : buttons[0].first;
     return chosen;
 }
 

@@ -25,8 +25,7 @@ struct DialogRecord {
 const char* DialogKindName(DialogKind kind);
 const char* DialogAnswerWord(DialogAnswer answer); // "ok", "yes", ...
 
-// A plain message box with an OK button ("Aceptar"). Without a screen to show it on, the text
-// goes to standard error.
+// A plain message box with an OK button ("Aceptar").
 void ShowMessageBox(const std::string& text);
 // A yes/no question; true for yes.
 bool AskQuestion(const std::string& text);

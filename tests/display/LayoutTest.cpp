@@ -1,7 +1,5 @@
 // Opening the display: window, full screen, exclusive modes, failure; screenshots.
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "DisplayFixture.h"
@@ -73,32 +71,6 @@ TEST_F(DisplayTest, ExclusiveModeTakesItsModeFromTheResolutionTable) {
     EXPECT_EQ(DisplayRect(), (TRect{0, 0, 800, 600}));
 }
 
-namespace {
-
-// Sets or clears an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-} // namespace
-
 TEST_F(DisplayTest, NoVideoMeansNoDisplay) {
     UseHeadlessVideo(false);
     {
@@ -116,8 +88,8 @@ TEST_F(DisplayTest, ADriverWithoutAScreenIsNoDisplayUnlessAskedFor) {
     UseHeadlessVideo(false);
     ScopedEnv x11("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr);
     {
-        // Asked for by name, the screenless driver serves (as for tools that want no window).
-        ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+        // Asked for by name, a screenless driver serves (as for tools that want no window).
+        ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
         EXPECT_TRUE(OpenDisplay(false, 800, 16, 16, 16, false, false));
         CloseDisplay();
     }

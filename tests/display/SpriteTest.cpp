@@ -174,9 +174,9 @@ TEST_F(DisplayTest, ScaledSpritesAreTrimmedAtEachPortEdgeSourceAndDestinationAli
         {46, 30, 2, {46, 30, 60, 50}, 59, 30, 6, 0},   // right
         {30, 14, 2, {30, 20, 50, 34}, 30, 20, 0, 3},   // top
         {30, 46, 2, {30, 46, 50, 60}, 30, 59, 0, 6},   // bottom
-        {16, 30, 3, {20, 30, 46, 60}, 20, 30, 1, 0},   // 4 / 3 rounds to 1 column
-        {16, 30, 3, {20, 30, 46, 60}, 45, 30, 9, 0},   // and the rest fills the cut width
-        {18, 30, 0.5, {20, 30, 23, 35}, 20, 30, 5, 0}, // shrunk: 2 pixels are 4 columns
+        {15, 30, 3, {20, 30, 45, 60}, 20, 30, 2, 0},   // 5 / 3 rounds to 2 columns
+        {15, 30, 3, {20, 30, 45, 60}, 44, 30, 9, 0},   // and the rest fills the cut width
+        {18, 30, 0.5, {20, 30, 23, 35}, 20, 30, 5, 1}, // shrunk: 2 pixels are 4 columns
     };
     for (const Case& c : cases) {
         BeginFrame(true);

@@ -14,9 +14,12 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "functions/FunctionFileUnit.h"
 #include "functions/IOUnit.h"
 #include "platform/Dialogs.h"
+#include "platform/Process.h"
 #include "script/ErrorUnit.h"
 #include "startup/RunnerUnit.h"
 #include "startup/SettingsUnit.h"
@@ -79,6 +82,36 @@ protected:
         fs::permissions(DataFolder, fs::perms::owner_read | fs::perms::owner_exec |
                                         fs::perms::group_read | fs::perms::group_exec |
                                         fs::perms::others_read | fs::perms::others_exec);
+    }
+
+    // A packed test game copied into the test's folder, its data folder (made, empty) the
+    // DataFolder; its path, or empty when the runner or the game is not built.
+    std::string InstallGame(const std::string& name) {
+        const fs::path packed = fs::path(RV_BIN_DIR) / ".." / "games" / (name + ".vlk");
+        if (!fs::exists(packed) || !fs::exists(RV_BIN_DIR "/runvessa")) return "";
+        const fs::path game = root_ / (name + ".vlk");
+        fs::copy_file(packed, game);
+        DataFolder = (root_ / (name + "_data")).string() + "/";
+        fs::create_directories(DataFolder);
+        return game.string();
+    }
+
+    // Runs the game headless for steps steps with the input script; its state dump.
+    nlohmann::json RunGame(const std::string& game, int steps, const std::string& input) {
+        Write((root_ / "input.txt").string(), input);
+        const std::string dump = (root_ / "dump.json").string();
+        std::vector<std::string> args = {"--headless",
+                                         "--steps",
+                                         std::to_string(steps),
+                                         "--input",
+                                         (root_ / "input.txt").string(),
+                                         "--dump-state",
+                                         dump,
+                                         game};
+        TProcessId id = StartProcess(RV_BIN_DIR "/runvessa", args, "", false);
+        EXPECT_NE(id, 0);
+        EXPECT_EQ(WaitForProcess(id, nullptr), 0);
+        return nlohmann::json::parse(Read(dump), nullptr, false);
     }
 
     // The messages of the dialogs shown so far: the error dialogs' own message (after the
