@@ -1,6 +1,8 @@
 #include "script/ExpressionUnit.h"
 
 #include <array>
+#include <memory>
+#include <new>
 
 #include "script/ErrorUnit.h"
 #include "script/FunctionUnit.h"
@@ -14,6 +16,27 @@ namespace {
 
 constexpr int kMaxArguments = 10;
 const std::string kNoName;
+
+// The arguments of one call, each made when its turn to be evaluated comes: most calls take
+// far fewer than the ten a call may have.
+class CArguments {
+public:
+    CArguments() = default;
+    CArguments(const CArguments&) = delete;
+    CArguments& operator=(const CArguments&) = delete;
+    ~CArguments() { std::destroy_n(Storage(), count_); }
+
+    int Count() const { return count_; }
+    const RValue* Values() const { return std::launder(reinterpret_cast<const RValue*>(storage_)); }
+    // A new argument (real 0) after the others; the caller keeps to kMaxArguments.
+    RValue& Add() { return *std::construct_at(Storage() + count_++); }
+
+private:
+    RValue* Storage() { return std::launder(reinterpret_cast<RValue*>(storage_)); }
+
+    alignas(RValue) unsigned char storage_[kMaxArguments * sizeof(RValue)];
+    int count_ = 0;
+};
 
 void Unary(Acode& state, Mode mode, RValue& value);
 void Operand(Acode& state, Mode mode, RValue& value);
@@ -337,15 +360,13 @@ void EvaluateCall(Acode& state, Mode mode, RValue& value) {
     ++state.calls;
     Advance(state);
     Advance(state); // over "(", which the tokenizer put there
-    std::array<RValue, kMaxArguments> args;
-    int count = 0;
+    CArguments args;
     if (state.Kind() != tk::CloseParen) {
         for (;;) {
-            Evaluate(state, mode, args[static_cast<size_t>(count)]);
+            Evaluate(state, mode, args.Add());
             if (state.stopped) return;
-            ++count;
             if (state.Kind() == tk::CloseParen) break;
-            if (count == kMaxArguments) {
+            if (args.Count() == kMaxArguments) {
                 SetError(state, "Too many arguments.");
                 return;
             }
@@ -361,13 +382,13 @@ void EvaluateCall(Acode& state, Mode mode, RValue& value) {
         SetError(state, "Function " + name.name + " does not exist.");
         return;
     }
-    if (count != FunctionArgCount(name.index)) {
+    if (args.Count() != FunctionArgCount(name.index)) {
         SetError(state, "Wrong number of arguments for function " + name.name + ".");
         return;
     }
-    value = RValue();
+    AssignReal(value, 0);
     if (Executing(mode) && !state.stopped) {
-        CallFunction(name.index, state.self, state.other, value, args.data(), count);
+        CallFunction(name.index, state.self, state.other, value, args.Values(), args.Count());
     }
 }
 

@@ -39,10 +39,10 @@ bool ReadVariable(CStream& stream, CVariable& variable) {
 
 } // namespace
 
-void CVariable::SetValue(int i, const RValue& v) {
+void CVariable::SetBeyondEnd(int i, const RValue& v) {
     if (i < 0 || i >= kMaxArrayIndex) return;
-    if (i >= Count()) values.resize(size_t(i) + 1);
-    AssignValue(values[size_t(i)], v);
+    values.resize(size_t(i) + 1);
+    AssignValue(values.back(), v);
 }
 
 CVariableList::CVariableList() : generation_(NewGeneration()) {}
@@ -90,19 +90,20 @@ const CVariable* CVariableList::Find(const std::string& name) const {
 
 const CVariable* CVariableList::Search(const std::string& name, RVariableSlot& slot) const {
     const CVariable* variable = Find(name);
-    if (variable != nullptr) Remember(slot, int(variable - variables_.data()));
+    if (variable != nullptr) Remember(slot, variable);
     return variable;
 }
 
 void CVariableList::Append(const std::string& name, RVariableSlot& slot) {
-    variables_.emplace_back(name);
-    Remember(slot, Count() - 1);
+    // A full array moves when it grows, and every variable with it.
+    if (variables_.size() == variables_.capacity()) generation_ = NewGeneration();
+    Remember(slot, &variables_.emplace_back(name));
 }
 
-void CVariableList::Remember(RVariableSlot& slot, int position) const {
+void CVariableList::Remember(RVariableSlot& slot, const CVariable* variable) const {
     slot.list = this;
     slot.generation = generation_;
-    slot.slot = position;
+    slot.variable = variable;
 }
 
 void CVariableList::SetAt(const std::string& name, const RValue& v, int i) {

@@ -36,24 +36,34 @@ public:
     }
     // Stores v in element i for 0 <= i < 32000, growing the array with real 0 as needed;
     // any other i is ignored.
-    void SetValue(int i, const RValue& v);
+    void SetValue(int i, const RValue& v) {
+        if (i >= 0 && i < kMaxArrayIndex && i < Count()) {
+            AssignValue(values[size_t(i)], v);
+            return;
+        }
+        SetBeyondEnd(i, v);
+    }
     int Count() const { return static_cast<int>(values.size()); }
 
     std::string name;
     std::vector<RValue> values;
+
+private:
+    // SetValue of an element the array does not hold yet.
+    void SetBeyondEnd(int i, const RValue& v);
 };
 
 class CVariableList;
 
-// Where a name was found last: in which list, in which generation of that list, at which
-// 0-based slot. Running code keeps one per variable token so that it finds the variable again
+// Where a name was found last: in which list, in which generation of that list, which
+// variable. Running code keeps one per variable token so that it finds the variable again
 // without a search by name. It answers only for the same list in the same generation; every
 // other list, and the same list after a change that can move or drop its variables, searches
 // again.
 struct RVariableSlot {
     const CVariableList* list = nullptr;
     uint64_t generation = 0;
-    int slot = 0;
+    const CVariable* variable = nullptr;
 };
 
 class CVariableList {
@@ -69,9 +79,10 @@ public:
     // Frees all variables; count 0.
     void Clear();
     int Count() const { return static_cast<int>(variables_.size()); }
-    // Changes whenever variables may have moved or gone (Clear, LoadFromStream, assignment);
-    // appending keeps it. Generations are unique across all lists for the whole run, so a list
-    // made at the address of a freed one never has the freed one's generation.
+    // Changes whenever variables may have moved or gone: Clear, LoadFromStream, assignment, and
+    // an append that has to move the array to make room. Generations are unique across all
+    // lists for the whole run, so a list made at the address of a freed one never has the
+    // freed one's generation.
     uint64_t Generation() const { return generation_; }
     // The variable at a 1-based position in creation order; nullptr outside 1..Count().
     // Pointers stay valid until the next variable is appended or the list is cleared.
@@ -81,7 +92,7 @@ public:
     // The same, answered from slot when slot was remembered for this list in this generation;
     // after a search that finds the variable, slot remembers it.
     const CVariable* Find(const std::string& name, RVariableSlot& slot) const {
-        if (Remembers(slot)) return &variables_[size_t(slot.slot)];
+        if (Remembers(slot)) return slot.variable;
         return Search(name, slot);
     }
 
@@ -94,7 +105,8 @@ public:
     // SetAt and GetAt through a remembered slot (see Find).
     void SetAt(const std::string& name, const RValue& v, int i, RVariableSlot& slot) {
         if (!Remembers(slot) && Search(name, slot) == nullptr) Append(name, slot);
-        variables_[size_t(slot.slot)].SetValue(i, v);
+        // The slot holds a variable of this list, which the list may change.
+        const_cast<CVariable*>(slot.variable)->SetValue(i, v);
     }
     bool GetAt(const std::string& name, RValue& v, int i, RVariableSlot& slot) const {
         const CVariable* variable = Find(name, slot);
@@ -111,8 +123,9 @@ public:
     void LoadFromStream(CStream& stream);
 
 private:
-    // Whether slot was remembered in this list in its present generation. Appending never
-    // moves a variable or changes which one is the first of its name, so such a slot is right.
+    // Whether slot was remembered in this list in its present generation. Within a generation
+    // no variable moves or goes, and appending never changes which variable is the first of
+    // its name, so such a slot is right.
     bool Remembers(const RVariableSlot& slot) const {
         return slot.list == this && slot.generation == generation_;
     }
@@ -120,7 +133,7 @@ private:
     const CVariable* Search(const std::string& name, RVariableSlot& slot) const;
     // Appends a variable of this name; slot remembers it.
     void Append(const std::string& name, RVariableSlot& slot);
-    void Remember(RVariableSlot& slot, int position) const;
+    void Remember(RVariableSlot& slot, const CVariable* variable) const;
 
     std::vector<CVariable> variables_;
     uint64_t generation_;

@@ -553,14 +553,15 @@ bool ReadVariable(CInstance* self, CInstance* other, const RVariableRef& ref, RV
     switch (ref.prefix) {
     case 0:
         if (IsGlobalBuiltin(ref.builtin)) return GetBuiltin(nullptr, ref.builtin, ref.index, v);
-        return ReadInstanceVariable(self, ref, v);
+        break;
     case prefix::Global:
         return GlobalVariables.GetAt(*ref.name, v, ref.index, *ref.slot);
     case prefix::Sound:
         return ReadSoundNumber(*ref.name, v);
     default:
-        return ReadInstanceVariable(InstanceOf(self, other, ref), ref, v);
+        break;
     }
+    return ReadInstanceVariable(InstanceOf(self, other, ref), ref, v);
 }
 
 bool WriteVariable(CInstance* self, CInstance* other, const RVariableRef& ref, const RValue& v) {

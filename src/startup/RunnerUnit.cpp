@@ -145,5 +145,6 @@ bool StartUp(const std::vector<std::string>& args, const std::function<std::stri
     if (!FileExists(name)) return Stop(TLoadStatus::Missing, "Cannot find gamefile: " + name);
     if (!LoadGame(name)) return false;
     if (GameName == "game") GameName = ProgramBaseName();
+    SetApplicationTitle(GameName);
     return true;
 }
