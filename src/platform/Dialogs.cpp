@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <deque>
 
 #include "platform/TextCodec.h"
@@ -62,9 +63,10 @@ std::string ForScreen(const std::string& text) {
     return utf8;
 }
 
-// An SDL message box with the given buttons; returns the chosen button's id.
+// An SDL message box with the given buttons; returns the chosen button's id, or fallback when
+// no box can be shown.
 int ScreenBox(const std::string& title, const std::string& text, Uint32 flags,
-              const std::vector<std::pair<int, const char*>>& buttons) {
+              const std::vector<std::pair<int, const char*>>& buttons, int fallback) {
     std::vector<SDL_MessageBoxButtonData> data;
     for (size_t i = 0; i < buttons.size(); ++i) {
         Uint32 bflags = 0;
@@ -77,8 +79,13 @@ int ScreenBox(const std::string& title, const std::string& text, Uint32 flags,
     SDL_MessageBoxData box{flags,        parent_window,    caption.c_str(),
                            body.c_str(), int(data.size()), data.data(),
                            nullptr};
-    int chosen = buttons.empty() ? 0 : buttons.back().first;
-    if (SDL_ShowMessageBox(&box, &chosen) != 0) return buttons.empty() ? 0 : buttons[0].first;
+    int chosen = fallback;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+        // No screen to show it on: the text goes to standard error and the box takes the
+        // answer a player who cannot see it would be least hurt by.
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), body.c_str());
+        return fallback;
+    }
     return chosen;
 }
 
@@ -110,7 +117,7 @@ void ShowMessageBox(const std::string& text) {
         Record(DialogKind::Message, text, "ok");
         return;
     }
-    ScreenBox(application_title, text, SDL_MESSAGEBOX_INFORMATION, {{1, "Aceptar"}});
+    ScreenBox(application_title, text, SDL_MESSAGEBOX_INFORMATION, {{1, "Aceptar"}}, 1);
 }
 
 bool AskQuestion(const std::string& text) {
@@ -119,8 +126,8 @@ bool AskQuestion(const std::string& text) {
         Record(DialogKind::Question, text, yes ? "yes" : "no");
         return yes;
     }
-    return ScreenBox("Confirmar", text, SDL_MESSAGEBOX_INFORMATION,
-                     {{1, "S\xC3\xAD"}, {0, "No"}}) == 1;
+    return ScreenBox("Confirmar", text, SDL_MESSAGEBOX_INFORMATION, {{1, "S\xC3\xAD"}, {0, "No"}},
+                     1) == 1;
 }
 
 bool ShowErrorDialog(const std::string& text, bool fatal) {
@@ -130,10 +137,10 @@ bool ShowErrorDialog(const std::string& text, bool fatal) {
         return abort;
     }
     if (fatal) {
-        ScreenBox("Error", text, SDL_MESSAGEBOX_ERROR, {{1, "Abort"}});
+        ScreenBox("Error", text, SDL_MESSAGEBOX_ERROR, {{1, "Abort"}}, 1);
         return true;
     }
-    return ScreenBox("Error", text, SDL_MESSAGEBOX_ERROR, {{1, "Abort"}, {0, "Ignore"}}) == 1;
+    return ScreenBox("Error", text, SDL_MESSAGEBOX_ERROR, {{1, "Abort"}, {0, "Ignore"}}, 0) == 1;
 }
 
 bool ShowInputBox(const std::string& caption, const std::string& prompt, std::string& value) {
@@ -145,7 +152,7 @@ bool ShowInputBox(const std::string& caption, const std::string& prompt, std::st
         return confirmed;
     }
     // A text entry window of our own would go here; a message box keeps the default value.
-    ScreenBox(caption, prompt, SDL_MESSAGEBOX_INFORMATION, {{1, "OK"}});
+    ScreenBox(caption, prompt, SDL_MESSAGEBOX_INFORMATION, {{1, "OK"}}, 1);
     return false;
 }
 

@@ -142,7 +142,7 @@ TEST_F(VariableListTest, LoadSizesArraysExactlyEvenToZeroElements) {
     EXPECT_EQ(v.real, 0);
 }
 
-TEST_F(VariableListTest, WrongVersionShowsTheMessageAndLeavesTheListEmpty) {
+TEST_F(VariableListTest, WrongVersionFailsTheStreamAndLeavesTheListEmpty) {
     Bytes bytes;
     bytes.Int(299).Int(1).Str("a").Int(1).Int(0).Double(1).Str("");
     CStream in(bytes.data);
@@ -150,8 +150,10 @@ TEST_F(VariableListTest, WrongVersionShowsTheMessageAndLeavesTheListEmpty) {
     list.Set("old", Real(1));
     list.LoadFromStream(in);
     EXPECT_EQ(list.Count(), 0);
-    ASSERT_EQ(RecordedDialogs().size(), 1u);
-    EXPECT_EQ(RecordedDialogs()[0].text, "Internal error in variable version.");
+    // The saved-game reader reports it (once, and not in exclusive mode).
+    EXPECT_TRUE(RecordedDialogs().empty());
+    EXPECT_TRUE(in.Failed());
+    EXPECT_EQ(in.Error(), "Internal error in variable version.");
     EXPECT_EQ(in.Position(), 4u) << "only the version is consumed";
 }
 
