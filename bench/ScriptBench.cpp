@@ -3,12 +3,14 @@
 // Each loop is written twice: as game code, tokenized once as at game start and run on an
 // instance whose variables it uses, and as a Lua chunk, compiled once and run on a table
 // "self" that stands for the instance. Both report the loop's iterations as items, so the
-// items-per-second figures of a pair compare directly.
+// items-per-second figures of a pair compare directly. A loop may run for many instances in
+// turn, as one event's code runs for every instance of an object in a step.
 #include <benchmark/benchmark.h>
 
 #include <lua.hpp>
 
 #include <string>
+#include <vector>
 
 #include "platform/Dialogs.h"
 #include "resources/ObjectClass.h"
@@ -32,6 +34,7 @@ struct Loop {
     const char* lua;   // the same in Lua
     const char* check; // a variable of self and
     double expected;   // its value after a run
+    int instances = 1; // the code runs once for each, in turn
 };
 
 const Loop kLoops[] = {
@@ -70,9 +73,16 @@ const Loop kLoops[] = {
      "  if self.k > 5000 then self.c = self.c + 1 else self.c = self.c - 1 end\n"
      "end",
      "c", 0},
+    {"Instances", 100,
+     "{ t = x / 100; t += y; if t > 10 then dir = 1 else dir = -1; ok = dir * dir }",
+     "self.t = self.x / 100; self.t = self.t + self.y\n"
+     "if self.t > 10 then self.dir = 1 else self.dir = -1 end\n"
+     "self.ok = self.dir * self.dir",
+     "ok", 1, 100},
 };
 
-CInstance* BenchWorld() {
+// The instances a loop runs for: instance k at (3 + k, 4).
+std::vector<CInstance*> BenchWorld(int instances) {
     UseRecordingDialogs();
     ResetDialogs();
     ResetRunState();
@@ -87,19 +97,22 @@ CInstance* BenchWorld() {
     RunState.running = true;
     RunState.current_event = "Step event";
     RunState.current_object = 1;
-    return InstanceList.Add(1, 3, 4);
+    std::vector<CInstance*> selves;
+    for (int k = 0; k < instances; ++k) selves.push_back(InstanceList.Add(1, 3 + k, 4));
+    return selves;
 }
 
 void RunGameCode(benchmark::State& state, const Loop* loop) {
-    CInstance* self = BenchWorld();
+    const std::vector<CInstance*> selves = BenchWorld(loop->instances);
     const std::string text = loop->code;
     CTokenList tokens;
     tokens.Tokenize(text);
-    for (auto _ : state) ExecuteCode(self, self, tokens, text);
+    for (auto _ : state)
+        for (CInstance* self : selves) ExecuteCode(self, self, tokens, text);
     RValue v;
     if (!RecordedDialogs().empty()) {
         state.SkipWithError(RecordedDialogs().front().text.c_str());
-    } else if (!self->variables->Get(loop->check, v) || v.real != loop->expected) {
+    } else if (!selves.front()->variables->Get(loop->check, v) || v.real != loop->expected) {
         state.SkipWithError("the loop gave another result");
     }
     state.SetItemsProcessed(state.iterations() * loop->iterations);
@@ -108,14 +121,19 @@ void RunGameCode(benchmark::State& state, const Loop* loop) {
 void RunLua(benchmark::State& state, const Loop* loop) {
     lua_State* lua = luaL_newstate();
     luaL_openlibs(lua);
-    // self: a table with the instance's coordinates, as the game code sees x and y.
-    lua_newtable(lua);
-    lua_pushnumber(lua, 3);
-    lua_setfield(lua, -2, "x");
-    lua_pushnumber(lua, 4);
-    lua_setfield(lua, -2, "y");
-    lua_setglobal(lua, "self");
-    const std::string chunk = std::string("local self = self\n") + loop->lua;
+    // The instances: tables with their coordinates, as the game code sees x and y, in an
+    // array that stays on the stack.
+    lua_createtable(lua, loop->instances, 0);
+    const int selves = lua_gettop(lua);
+    for (int k = 0; k < loop->instances; ++k) {
+        lua_newtable(lua);
+        lua_pushnumber(lua, 3 + k);
+        lua_setfield(lua, -2, "x");
+        lua_pushnumber(lua, 4);
+        lua_setfield(lua, -2, "y");
+        lua_rawseti(lua, selves, k + 1);
+    }
+    const std::string chunk = std::string("local self = ...\n") + loop->lua;
     if (luaL_loadstring(lua, chunk.c_str()) != LUA_OK) {
         state.SkipWithError(lua_tostring(lua, -1));
         lua_close(lua);
@@ -123,13 +141,17 @@ void RunLua(benchmark::State& state, const Loop* loop) {
     }
     const int function = luaL_ref(lua, LUA_REGISTRYINDEX);
     for (auto _ : state) {
-        lua_rawgeti(lua, LUA_REGISTRYINDEX, function);
-        if (lua_pcall(lua, 0, 0, 0) != LUA_OK) {
-            state.SkipWithError(lua_tostring(lua, -1));
-            break;
+        for (int k = 1; k <= loop->instances; ++k) {
+            lua_rawgeti(lua, LUA_REGISTRYINDEX, function);
+            lua_rawgeti(lua, selves, k);
+            if (lua_pcall(lua, 1, 0, 0) != LUA_OK) {
+                state.SkipWithError(lua_tostring(lua, -1));
+                lua_close(lua);
+                return;
+            }
         }
     }
-    lua_getglobal(lua, "self");
+    lua_rawgeti(lua, selves, 1);
     lua_getfield(lua, -1, loop->check);
     if (lua_tonumber(lua, -1) != loop->expected) state.SkipWithError("Lua gave another result");
     lua_close(lua);

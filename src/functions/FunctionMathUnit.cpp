@@ -1,10 +1,12 @@
 #include "functions/FunctionMathUnit.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 
+#include "script/ExpressionUnit.h"
 #include "script/FunctionUnit.h"
 #include "world/RunState.h"
 
@@ -72,23 +74,13 @@ std::string WholeText(double value) {
     return Chars(buffer.data(), end.ptr);
 }
 
-std::string ExponentText(double value) {
-    std::array<char, 40> buffer;
-    auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                             std::chars_format::scientific, 9);
-    std::string text = Chars(buffer.data(), end.ptr);
-    for (char& c : text)
-        if (c == 'e') c = 'E';
-    return text;
-}
-
-// |value| rounded to 10 significant digits: mantissa (10 digits) and the decimal exponent of
-// its first digit.
+// |value| rounded to 10 significant digits, halves up, from its 18-digit decimal form: the
+// mantissa (10 digits) and the decimal exponent of its first digit.
 void TenDigits(double magnitude, uint64_t& mantissa, int& exponent) {
     std::array<char, 40> buffer;
     auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                             std::chars_format::scientific, 9);
-    std::string text = Chars(buffer.data(), end.ptr); // d.ddddddddde[+-]x
+                             std::chars_format::scientific, 17);
+    std::string text = Chars(buffer.data(), end.ptr); // d.ddddddddddddddddde[+-]x
     mantissa = 0;
     for (char c : text.substr(0, 11))
         if (c != '.') mantissa = mantissa * 10 + uint64_t(c - '0');
@@ -97,6 +89,19 @@ void TenDigits(double magnitude, uint64_t& mantissa, int& exponent) {
     exponent = 0;
     std::from_chars(text.data() + e + 2, text.data() + text.size(), exponent);
     if (negative) exponent = -exponent;
+    if (text[11] >= '5') ++mantissa;
+    if (mantissa == 10000000000u) {
+        mantissa /= 10;
+        ++exponent;
+    }
+}
+
+// Exponent notation of the 10 digits for a value of 10 or more digits before the point:
+// d.dddddddddE+xx.
+std::string ExponentText(bool negative, uint64_t mantissa, int exponent) {
+    std::string digits = std::to_string(mantissa);
+    return std::string(negative ? "-" : "") + digits[0] + '.' + digits.substr(1) + "E+" +
+           std::to_string(exponent);
 }
 
 // Hundredths of mantissa * 10^(exponent - 9), rounded half up.
@@ -118,7 +123,7 @@ std::string FractionText(double value) {
     uint64_t mantissa;
     int exponent;
     TenDigits(std::fabs(value), mantissa, exponent);
-    if (exponent + 1 > 10) return ExponentText(value);
+    if (exponent + 1 > 10) return ExponentText(value < 0, mantissa, exponent);
     uint64_t n = Hundredths(mantissa, exponent);
     std::string text = value < 0 ? "-" : "";
     text += std::to_string(n / 100);
@@ -179,18 +184,20 @@ std::string Delete(std::string s, double index, double count) {
     return s.erase(size_t(i - 1), StretchLength(s, i, n));
 }
 
+// A result that would be longer than the string limit leaves s as it is.
 std::string Insert(const std::string& sub, std::string s, double index) {
+    if (sub.size() > MaxStringLength || s.size() > MaxStringLength - sub.size()) return s;
     int64_t i = RoundToInt64(index);
     if (i < 1) i = 1;
     if (i > int64_t(s.size()) + 1) i = int64_t(s.size()) + 1;
     return s.insert(size_t(i - 1), sub);
 }
 
+// s repeated nearest(count) times, or as many whole times as the string limit holds.
 std::string Repeat(const std::string& s, double count) {
-    int64_t n = RoundToInt64(count);
-    if (n <= 0 || s.empty()) return std::string();
-    int64_t fit = int64_t(kMaxStringResult / s.size());
-    if (n > fit) n = fit;
+    if (s.empty()) return std::string();
+    int64_t n = std::min(RoundToInt64(count), int64_t(MaxStringLength / s.size()));
+    if (n <= 0) return std::string();
     size_t length = s.size() * size_t(n);
     std::string out;
     out.reserve(length);

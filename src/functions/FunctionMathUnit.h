@@ -4,16 +4,12 @@
 // radians. Intermediate results are computed in extended precision and stored as doubles.
 // Arguments outside a function's domain give the IEEE result of the operation (a NaN for the
 // square root of a negative number, an infinity for the logarithm of 0, ...); nothing traps.
-// Strings are byte strings with 1-based positions; string_repeat caps its result at
-// kMaxStringResult bytes.
+// Strings are byte strings with 1-based positions. No result is longer than the string limit
+// of "+" (MaxStringLength): string_repeat stops at the last whole copy that fits, and an
+// insertion that would be longer is not made.
 #pragma once
 
-#include <cstddef>
 #include <string>
-
-// Longest text string_repeat builds: a repetition that would be longer stops at the last
-// whole copy that fits.
-constexpr size_t kMaxStringResult = size_t(64) << 20;
 
 // Registers the 43 functions in their order.
 void RegisterMathFunctions();

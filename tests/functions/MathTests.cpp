@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "functions/FunctionMathUnit.h"
+#include "script/ExpressionUnit.h"
 #include "script/FunctionUnit.h"
 #include "world/RunState.h"
 
@@ -24,6 +25,7 @@ RValue S(const std::string& s) {
 class MathTest : public ::testing::Test {
 protected:
     void SetUp() override { RegisterAllFunctions(); }
+    void TearDown() override { ResetExpressionUnit(); } // the string limit
 
     static RValue Call(const std::string& name, std::vector<RValue> args) {
         int number = FindFunction(name);
@@ -218,7 +220,12 @@ TEST_F(MathTest, StringWritesWholeNumbersBareAndOthersWithTwoDecimals) {
         {-0.001, "-0.00"},
         {1234567.891, "1234567.89"},
         {-9876543210.25, "-9876543210.00"}, // ten significant digits
+        {123456789.25, "123456789.30"},     // an exact half after the tenth digit goes up
+        {1234567890.5, "1234567891.00"},
+        {-1234567890.5, "-1234567891.00"},
         {12345678901.5, "1.234567890E+10"},
+        {9999999999.6, "1.000000000E+10"}, // ten nines round up to eleven digits
+        {-4503599627370495.5, "-4.503599627E+15"},
         {kNan, "NAN"},
         {kInf, "INF"},
         {-kInf, "-INF"},
@@ -297,10 +304,18 @@ TEST_F(MathTest, StringFunctionsAndTheirEdges) {
     }
 }
 
-TEST_F(MathTest, HugeRepetitionsStopAtTheCap) {
+TEST_F(MathTest, NoResultOutgrowsTheStringLimit) {
     RValue r = Call("string_repeat", {S("abc"), R(1e300)});
-    EXPECT_EQ(r.str.size(), kMaxStringResult / 3 * 3);
+    EXPECT_EQ(r.str.size(), MaxStringLength / 3 * 3);
     EXPECT_EQ(r.str.substr(0, 6), "abcabc");
+
+    MaxStringLength = 10;
+    EXPECT_EQ(Call("string_repeat", {S("abc"), R(5)}).str, "abcabcabc");
+    EXPECT_EQ(Call("string_repeat", {S(std::string(11, 'x')), R(1)}).str, "")
+        << "not even one copy fits";
+    EXPECT_EQ(Call("string_insert", {S("abcde"), S("12345"), R(3)}).str, "12abcde345");
+    EXPECT_EQ(Call("string_insert", {S("abcdef"), S("12345"), R(3)}).str, "12345")
+        << "an insertion beyond the limit is not made";
 }
 
 TEST_F(MathTest, RandomStaysBelowItsArgumentAndFollowsTheSeed) {

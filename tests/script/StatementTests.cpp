@@ -228,4 +228,84 @@ TEST_F(StatementTest, ObjectPrefixWritesEveryInstance) {
     EXPECT_EQ(ErrorShown(), "");
 }
 
+// One token list runs for many instances and across changes of their variables: a variable
+// found once must not be looked for in the wrong list, or in a list that has changed since.
+TEST_F(StatementTest, OneTokenListServesEveryInstanceAndVariablesThatChange) {
+    CInstance* ball1 = InstanceList.Add(ball_, 0, 0);
+    CInstance* ball2 = InstanceList.Add(ball_, 0, 0);
+    ball1->variables->Set("hp", RValue(3.0));
+    ball2->variables->Set("lives", RValue(1.0)); // hp sits in another place here
+    ball2->variables->Set("hp", RValue(5.0));
+    GlobalVariables.Set("total", RValue(0.0));
+    GlobalVariables.Set("spare", RValue(0.0));
+    const std::string code = "{ hp += 1; global.total += hp }";
+    CTokenList tokens;
+    tokens.Tokenize(code);
+    auto value = [](const CVariableList& list, const char* name) {
+        RValue v;
+        return list.Get(name, v) ? v.real : -1;
+    };
+
+    ExecuteCode(ball1, self_, tokens, code);
+    ExecuteCode(ball2, self_, tokens, code);
+    EXPECT_EQ(value(*ball1->variables, "hp"), 4);
+    EXPECT_EQ(value(*ball2->variables, "hp"), 6);
+    EXPECT_EQ(value(*ball2->variables, "lives"), 1);
+    EXPECT_EQ(value(GlobalVariables, "total"), 10);
+
+    // The same places, now holding other variables.
+    ball2->variables->Clear();
+    ball2->variables->Set("hp", RValue(10.0));
+    ball2->variables->Set("lives", RValue(1.0));
+    GlobalVariables.Clear();
+    GlobalVariables.Set("spare", RValue(0.0));
+    GlobalVariables.Set("total", RValue(100.0));
+    ExecuteCode(ball2, self_, tokens, code);
+    EXPECT_EQ(value(*ball2->variables, "hp"), 11);
+    EXPECT_EQ(value(*ball2->variables, "lives"), 1);
+    EXPECT_EQ(value(GlobalVariables, "total"), 111);
+    EXPECT_EQ(value(GlobalVariables, "spare"), 0);
+    EXPECT_EQ(ErrorShown(), "");
+
+    ball2->variables->Clear();
+    ExecuteCode(ball2, self_, tokens, code);
+    EXPECT_EQ(ErrorShown(), "in code at line 1 pos 10: Cannot get value from variable hp.");
+    EXPECT_EQ(value(*ball2->variables, "hp"), -1);
+}
+
+// Code passed over is checked as it stands each time: once skipped without an error it is
+// still checked where the nesting is deeper or the function table has changed, and code that
+// was skipped runs, errors and all, once its turn comes.
+TEST_F(StatementTest, SkippedCodeFindsItsErrorsEveryTime) {
+    const std::string nested = "if 0 then a = ((((((((((1))))))))))";
+    CTokenList tokens;
+    tokens.Tokenize(nested);
+    ExecuteCode(self_, other_, tokens, nested);
+    EXPECT_EQ(ErrorShown(), "");
+    CodeDepth = kMaxCodeDepth - 5;
+    ExecuteCode(self_, other_, tokens, nested);
+    CodeDepth = 0;
+    EXPECT_EQ(ErrorShown(), "in code at line 1 pos 18: Code nested too deeply.");
+    ResetDialogs();
+    ExecuteCode(self_, other_, tokens, nested);
+    EXPECT_EQ(ErrorShown(), "");
+
+    const std::string call = "if 0 then nothing()";
+    tokens.Tokenize(call);
+    ExecuteCode(self_, other_, tokens, call);
+    EXPECT_EQ(ErrorShown(), "");
+    ClearFunctions();
+    RegisterFunction("nothing", [](CInstance*, CInstance*, RValue&, const RValue*, int) {}, 1);
+    ExecuteCode(self_, other_, tokens, call);
+    EXPECT_EQ(ErrorShown(),
+              "in code at line 1 pos 19: Wrong number of arguments for function nothing.");
+    RegisterTestFunctions();
+
+    ResetDialogs();
+    Run("{ c = 0; k = 0; repeat 3 { k += 1; if k < 3 then c += 1 else c = c + 'x' } }");
+    EXPECT_EQ(ErrorShown(), "in code at line 1 pos 74: Wrong type of arguments.");
+    EXPECT_EQ(Real("c"), 2);
+    EXPECT_EQ(Real("k"), 3);
+}
+
 } // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
 
 #include "platform/Dialogs.h"
 #include "script/VariableClass.h"
@@ -181,6 +184,97 @@ TEST_F(VariableListTest, UnknownKindReadsAsReal) {
     ASSERT_EQ(list.Count(), 1);
     EXPECT_TRUE(list.Item(1)->GetValue(0).IsReal());
     EXPECT_EQ(list.Item(1)->GetValue(0).real, 2);
+}
+
+// A slot remembered for q in a list of p = 1, q = 2, then each change leaves q = 7 in another
+// place; a slot that still answered would read a moved, freed or other variable.
+TEST_F(VariableListTest, ARememberedSlotNeverOutlivesWhatItPointsAt) {
+    auto reversed = [] {
+        CVariableList list;
+        list.Set("q", Real(7));
+        list.Set("p", Real(1));
+        return list;
+    };
+    using List = std::optional<CVariableList>;
+    const struct {
+        const char* change;
+        std::function<void(List&)> apply;
+    } cases[] = {
+        {"Clear",
+         [](List& list) {
+             list->Clear();
+             list->Set("q", Real(7));
+             list->Set("p", Real(1));
+         }},
+        {"LoadFromStream",
+         [&](List& list) {
+             CStream out;
+             reversed().SaveToStream(out);
+             CStream in(out.Bytes());
+             list->LoadFromStream(in);
+         }},
+        {"copy",
+         [&](List& list) {
+             const CVariableList other = reversed();
+             *list = other;
+         }},
+        {"move", [&](List& list) { *list = reversed(); }},
+        {"growth",
+         [](List& list) {
+             for (int k = 0; k < 100; ++k) list->Set("v" + std::to_string(k), Real(k));
+             list->Set("q", Real(7));
+         }},
+        {"a new list in the same place",
+         [](List& list) {
+             list.reset();
+             list.emplace();
+             list->Set("q", Real(7));
+             list->Set("p", Real(1));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        List list(std::in_place);
+        list->Set("p", Real(1));
+        list->Set("q", Real(2));
+        RVariableSlot slot;
+        RValue v;
+        ASSERT_TRUE(list->GetAt("q", v, 0, slot));
+        ASSERT_EQ(v.real, 2);
+        c.apply(list);
+        ASSERT_TRUE(list->GetAt("q", v, 0, slot));
+        EXPECT_EQ(v.real, 7);
+        list->SetAt("q", Real(8), 0, slot);
+        EXPECT_EQ(list->Find("q")->GetValue(0).real, 8);
+        EXPECT_EQ(list->Find("p")->GetValue(0).real, 1);
+    }
+}
+
+TEST_F(VariableListTest, ASlotAnswersOnlyForTheListThatFilledIt) {
+    CVariableList a;
+    a.Set("p", Real(1));
+    a.Set("q", Real(2));
+    CVariableList b;
+    b.Set("q", Real(7));
+    RVariableSlot slot;
+    RValue v;
+    ASSERT_TRUE(a.GetAt("q", v, 0, slot));
+    ASSERT_TRUE(b.GetAt("q", v, 0, slot));
+    EXPECT_EQ(v.real, 7);
+    ASSERT_TRUE(a.GetAt("q", v, 0, slot));
+    EXPECT_EQ(v.real, 2);
+    EXPECT_FALSE(b.GetAt("p", v, 0, slot));
+
+    b.SetAt("p", Real(5), 0, slot); // creates p in b
+    ASSERT_TRUE(b.GetAt("p", v, 0, slot));
+    EXPECT_EQ(v.real, 5);
+    EXPECT_EQ(a.Find("p")->GetValue(0).real, 1);
+
+    ASSERT_TRUE(a.GetAt("q", v, 0, slot));
+    CVariableList moved = std::move(a);
+    EXPECT_FALSE(a.GetAt("q", v, 0, slot)) << "the list moved from is empty";
+    ASSERT_TRUE(moved.GetAt("q", v, 0, slot));
+    EXPECT_EQ(v.real, 2);
 }
 
 } // namespace
