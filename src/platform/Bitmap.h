@@ -10,7 +10,7 @@
 struct TBitmap {
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> pixels;  // width * height
+    std::vector<uint32_t> pixels; // width * height
 
     TBitmap() = default;
     TBitmap(int w, int h, uint32_t fill = 0)

@@ -37,7 +37,7 @@ char ByteOf(uint32_t cp) {
     return '?';
 }
 
-}  // namespace
+} // namespace
 
 std::string Cp1252ToUtf8(const std::string& text) {
     std::string out;
@@ -53,19 +53,41 @@ std::string Utf8ToCp1252(const std::string& text) {
         unsigned char c = text[i];
         uint32_t cp;
         size_t len;
-        if (c < 0x80) { cp = c; len = 1; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
-        else { out += '?'; ++i; continue; }
-        if (i + len > text.size()) { out += '?'; break; }
+        if (c < 0x80) {
+            cp = c;
+            len = 1;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            len = 2;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            len = 3;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            len = 4;
+        } else {
+            out += '?';
+            ++i;
+            continue;
+        }
+        if (i + len > text.size()) {
+            out += '?';
+            break;
+        }
         bool valid = true;
         for (size_t k = 1; k < len; ++k) {
             unsigned char cc = text[i + k];
-            if ((cc & 0xC0) != 0x80) { valid = false; break; }
+            if ((cc & 0xC0) != 0x80) {
+                valid = false;
+                break;
+            }
             cp = cp << 6 | (cc & 0x3F);
         }
-        if (!valid) { out += '?'; ++i; continue; }
+        if (!valid) {
+            out += '?';
+            ++i;
+            continue;
+        }
         out += ByteOf(cp);
         i += len;
     }

@@ -34,7 +34,9 @@ bool ValidKind(int kind) {
 bool ValidPair(int kind, int sub) {
     return ValidKind(kind) && sub >= 0 && sub <= kMaxEventSub;
 }
-bool SubBelow(const REventEntry& entry, int sub) { return entry.sub < sub; }
+bool SubBelow(const REventEntry& entry, int sub) {
+    return entry.sub < sub;
+}
 bool AcceptedVersion(int version) {
     return version == kObjectVersionOld || version == kObjectVersion;
 }

@@ -26,7 +26,7 @@ bool TakeValue(const std::vector<std::string>& args, size_t& i, std::string& val
     return true;
 }
 
-}  // namespace
+} // namespace
 
 const char* UsageText() {
     return "Usage: runvessa [OPTION ...] [--] [GAME FILE PATH ...]\n"

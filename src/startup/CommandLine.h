@@ -13,14 +13,14 @@
 
 struct TCommandLine {
     bool headless = false;
-    int64_t steps = 0;  // 0: no limit
+    int64_t steps = 0; // 0: no limit
     std::optional<int64_t> seed;
     std::string input_file;
     std::string dump_file;
     std::string screenshot_file;
     bool help = false;
     bool version = false;
-    std::vector<std::string> game_args;  // the path's pieces, to be joined with blanks
+    std::vector<std::string> game_args; // the path's pieces, to be joined with blanks
 };
 
 // Parses argv[1..]. False with error set on a usage error.

@@ -25,9 +25,9 @@ enum class ScriptEventKind {
 struct TScriptEvent {
     int64_t step = 0;
     ScriptEventKind kind = ScriptEventKind::Key;
-    int args[3] = {0, 0, 0};  // CODE / X Y / BUTTON / X Y BUTTONS
-    std::string word;         // answer: ok, yes, no, abort, ignore, cancel, text
-    std::string text;         // chars: the text (UTF-8 as written); answer text: the text
+    int args[3] = {0, 0, 0}; // CODE / X Y / BUTTON / X Y BUTTONS
+    std::string word;        // answer: ok, yes, no, abort, ignore, cancel, text
+    std::string text;        // chars: the text (UTF-8 as written); answer text: the text
 };
 
 // Parses a whole script. False with error = "FILE:LINE: what is wrong" on a malformed line.

@@ -67,7 +67,9 @@ std::string CStream::ReadString() {
     return s;
 }
 
-bool CStream::ReadBool() { return ReadInt() > 0; }
+bool CStream::ReadBool() {
+    return ReadInt() > 0;
+}
 
 std::vector<uint8_t> CStream::ReadBytes(size_t n) {
     if (!Take(n)) return {};
@@ -95,7 +97,9 @@ void CStream::WriteString(const std::string& value) {
     pos_ = data_.size();
 }
 
-void CStream::WriteBool(bool value) { WriteInt(value ? 1 : 0); }
+void CStream::WriteBool(bool value) {
+    WriteInt(value ? 1 : 0);
+}
 
 void CStream::WriteBytes(const std::vector<uint8_t>& bytes) {
     data_.insert(data_.end(), bytes.begin(), bytes.end());
