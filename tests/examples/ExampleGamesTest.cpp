@@ -122,6 +122,25 @@ TEST(CavesExample, TheHeroRunsJumpsLandsAndTheViewFollows) {
     EXPECT_EQ(Only(d, "door").at("image_index"), 0);
 }
 
+TEST(CavesExample, EveryGemOpensTheDoorAndTheOpenDoorEndsTheGame) {
+    // Right all the way, jumping up each step of the ground.
+    std::string script = "1 key_down 39\n";
+    for (int step : {77, 109, 133, 165, 353, 385, 417, 449})
+        script +=
+            std::to_string(step) + " key_down 38\n" + std::to_string(step + 2) + " key_up 38\n";
+    THeadlessResult r = RunExample("caves", {"--steps", "700"}, script);
+    ASSERT_EQ(r.exit_status, 0) << r.error_output;
+    const json& d = r.dump;
+    EXPECT_LT(d.at("steps"), 700); // the game ended itself
+    EXPECT_EQ(d.at("room_request"), -1);
+    EXPECT_EQ(Global(d, "gems"), 14);
+    EXPECT_EQ(Global(d, "total"), 14);
+    EXPECT_EQ(d.at("score"), 14 * 10 + 50);
+    ASSERT_EQ(d.at("dialogs").size(), 1u) << d.at("dialogs");
+    EXPECT_EQ(d.at("dialogs")[0].at("kind"), "message");
+    EXPECT_EQ(d.at("dialogs")[0].at("text"), "You found the way out!\rScore: 190");
+}
+
 // --- canvas: drawing functions ---------------------------------------------------------------
 
 class CanvasExample : public ::testing::Test {
@@ -168,7 +187,7 @@ int32_t MakeColor(int r, int g, int b) {
     return r + g * 256 + b * 65536;
 }
 
-TEST_F(CanvasExample, SpaceBringsTheBackCardToTheFront) {
+TEST_F(CanvasExample, SpaceSendsTheFrontCardToTheBack) {
     json before = Run(30);
     EXPECT_EQ(Only(before, "card_c").at("image_depth"), -1);
     EXPECT_EQ(At(520, 200), MakeColor(60, 90, 200)); // card C in front of card B
@@ -188,9 +207,15 @@ TEST_F(CanvasExample, BrushStylesFillTheirSwatches) {
         int32_t brush = MakeColor(255, 200 - style * 20, 40 + style * 25);
         int left = 32 + 72 * style + 1, top = 353, right = left + 62, bottom = 399;
         int filled = 0, rows_full = 0, rows_empty = 0, columns_full = 0, columns_empty = 0;
+        int rising = 0, falling = 0; // brush pixels whose up-right or down-right neighbour is too
         for (int y = top; y < bottom; ++y) {
             int n = 0;
-            for (int x = left; x < right; ++x) n += At(x, y) == brush;
+            for (int x = left; x < right; ++x) {
+                if (At(x, y) != brush) continue;
+                ++n;
+                rising += y > top && x + 1 < right && At(x + 1, y - 1) == brush;
+                falling += y + 1 < bottom && x + 1 < right && At(x + 1, y + 1) == brush;
+            }
             filled += n;
             rows_full += n == right - left;
             rows_empty += n == 0;
@@ -215,9 +240,25 @@ TEST_F(CanvasExample, BrushStylesFillTheirSwatches) {
         case 7:
             EXPECT_EQ(columns_full + columns_empty, right - left);
             break; // vertical
-        default:
-            EXPECT_EQ(rows_full, style == 4 ? rows_full : 0);
-            break; // no whole rows
+        case 2:    // lines rising to the right
+            EXPECT_EQ(rows_full + columns_full, 0);
+            EXPECT_GT(rising, filled / 2);
+            EXPECT_EQ(falling, 0);
+            break;
+        case 3: // lines falling to the right
+            EXPECT_EQ(rows_full + columns_full, 0);
+            EXPECT_GT(falling, filled / 2);
+            EXPECT_EQ(rising, 0);
+            break;
+        case 4: // horizontal and vertical lines
+            EXPECT_GT(rows_full, 0);
+            EXPECT_GT(columns_full, 0);
+            break;
+        case 5: // both diagonals
+            EXPECT_EQ(rows_full + columns_full, 0);
+            EXPECT_GT(rising, 0);
+            EXPECT_GT(falling, 0);
+            break;
         }
         if (style >= 2) {
             EXPECT_GT(filled, 0);

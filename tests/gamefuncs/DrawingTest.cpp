@@ -177,6 +177,15 @@ TEST_F(Drawing, SettersStoreNearestValues) {
     EXPECT_FALSE(DrawingState.font.bold || DrawingState.font.italic);
 }
 
+TEST_F(Drawing, FullscreenSwitchesTheDisplayAndTellsTheModeReached) {
+    Call("fullscreen", {N(1)});
+    EXPECT_TRUE(IsFullScreen());
+    EXPECT_TRUE(RunState.fullscreenmode);
+    Call("fullscreen", {N(0.5)}); // rounds to 0
+    EXPECT_FALSE(IsFullScreen());
+    EXPECT_FALSE(RunState.fullscreenmode);
+}
+
 TEST_F(Drawing, MakeColorAddsTheChannelsUnclamped) {
     struct Case {
         double r, g, b, color;

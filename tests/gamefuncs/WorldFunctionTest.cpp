@@ -2,12 +2,16 @@
 // speed and sounds, as game code calls them.
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <limits>
 
 #include "GameWorld.h"
 #include "resources/RoomClass.h"
+#include "sound/PlayUnit.h"
+#include "sound/SoundClass.h"
 #include "startup/RunnerUnit.h"
+#include "world/CollisionUnit.h"
 #include "world/InstanceClass.h"
 #include "world/RunState.h"
 
@@ -139,6 +143,28 @@ TEST_F(WorldFunctions, RoomRequestsAndTheEndOfTheGame) {
     EXPECT_TRUE(InstanceList.Get(3)->destroyed);
 }
 
+TEST_F(WorldFunctions, BounceTurnsSelfAndMoveRandomMovesTheSelection) {
+    CInstance* wall = Place(wall_, 100, 64); // 4 pixels right of self's box
+    self_->SetHdir(1);
+    self_->SetVdir(0);
+    self_->SetHspeed(8);
+    Call("bounce"); // other_ is no wall
+    EXPECT_EQ(self_->hdir, 1);
+    CallFor(self_, wall, "bounce");
+    EXPECT_EQ(self_->hdir, -1);
+    EXPECT_EQ(wall->hdir, 0);
+
+    // Only the selected instance jumps, onto a grid cell where it overlaps nothing.
+    for (int i = 0; i < 5; ++i) {
+        Call("move_random", {N(-2)});
+        EXPECT_EQ(std::fmod(other_->x, 32), 0);
+        EXPECT_EQ(std::fmod(other_->y, 32), 0);
+        EXPECT_TRUE(IsEmpty(other_, other_->x, other_->y)) << other_->x << ", " << other_->y;
+    }
+    EXPECT_EQ(self_->x, 64);
+    EXPECT_EQ(self_->y, 64);
+}
+
 class SavedGames : public GameWorld {
 protected:
     void SetUp() override {
@@ -213,6 +239,43 @@ TEST_F(WorldFunctions, SoundNumbersWithoutASound) {
     Call("sound_volume", {N(0), N(1)});
     Call("sound_frequency", {N(-2), N(0)});
     EXPECT_EQ(Errors().size(), 3u);
+}
+
+TEST_F(WorldFunctions, SoundFunctionsDriveTheSoundsPlayers) {
+    for (const char* file : {"shot.wav", "song.MID"}) {
+        CSound* sound = SoundList.Add();
+        sound->file_name = file;
+        sound->exists = true;
+    }
+    CreateSoundPlayers();
+    // sound loops a MIDI file only; sound_play never loops, sound_loop always does.
+    struct Case {
+        const char* name;
+        int sound;
+        bool looping;
+    };
+    const Case cases[] = {
+        {"sound", 1, false}, {"sound", 2, true}, {"sound_play", 2, false}, {"sound_loop", 1, true}};
+    for (const Case& c : cases) {
+        Call(c.name, {N(c.sound)});
+        EXPECT_TRUE(IsSoundPlaying(c.sound)) << c.name << " " << c.sound;
+        EXPECT_EQ(SoundPlayer(c.sound)->looping, c.looping) << c.name << " " << c.sound;
+    }
+    Call("sound_stop", {N(1.4)});
+    EXPECT_FALSE(IsSoundPlaying(1));
+    EXPECT_TRUE(IsSoundPlaying(2));
+    Call("sound_stop", {N(0)});
+    EXPECT_FALSE(IsSoundPlaying(2));
+
+    // The sound number is rounded, the value is passed on as it is.
+    Call("sound_pan", {N(1), N(0.25)});
+    Call("sound_volume", {N(1.4), N(0.5)});
+    Call("sound_frequency", {N(2), N(0.5)});
+    EXPECT_EQ(SoundPlayer(1)->pan, -5000);
+    EXPECT_EQ(SoundPlayer(1)->volume, -5000);
+    EXPECT_EQ(SoundPlayer(2)->frequency, 50050);
+    EXPECT_EQ(SoundPlayer(2)->pan, kPanCentre);
+    EXPECT_TRUE(Errors().empty());
 }
 
 } // namespace
