@@ -53,8 +53,8 @@ struct Acode {
     const CToken* past_end;  // element Count() + 1, the furthest the cursor goes
     const CToken* cursor;    // the current token, element 1 at the start
     const std::string* code; // the source text, for error locations only
-    bool stopped = false; // set by the first error and by exit
-    int calls = 0;        // function calls parsed so far, run or skipped
+    bool stopped = false;    // set by the first error and by exit
+    int calls = 0;           // function calls parsed so far, run or skipped
     CInstance* self;
     CInstance* other; // may be the same as self, or nullptr
     RCodeError error; // this run's first error

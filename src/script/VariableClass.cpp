@@ -1,5 +1,8 @@
 #include "script/VariableClass.h"
 
+#include <string_view>
+#include <unordered_set>
+
 #include "startup/StreamClass.h"
 
 namespace {
@@ -37,7 +40,17 @@ bool ReadVariable(CStream& stream, CVariable& variable) {
     return !stream.Failed();
 }
 
+// Whether two variables share a name (a stream may hold such a list).
+bool HasRepeatedName(const std::vector<CVariable>& variables) {
+    std::unordered_set<std::string_view> names;
+    for (const CVariable& variable : variables)
+        if (!names.insert(variable.name).second) return true;
+    return false;
+}
+
 } // namespace
+
+const RValue CVariable::kZero;
 
 void CVariable::SetBeyondEnd(int i, const RValue& v) {
     if (i < 0 || i >= kMaxArrayIndex) return;
@@ -48,10 +61,12 @@ void CVariable::SetBeyondEnd(int i, const RValue& v) {
 CVariableList::CVariableList() : generation_(NewGeneration()) {}
 
 CVariableList::CVariableList(const CVariableList& other)
-    : variables_(other.variables_), generation_(NewGeneration()) {}
+    : variables_(other.variables_), generation_(NewGeneration()),
+      unique_names_(other.unique_names_) {}
 
 CVariableList::CVariableList(CVariableList&& other) noexcept
-    : variables_(std::move(other.variables_)), generation_(NewGeneration()) {
+    : variables_(std::move(other.variables_)), generation_(NewGeneration()),
+      unique_names_(other.unique_names_) {
     other.Clear();
 }
 
@@ -59,6 +74,7 @@ CVariableList& CVariableList::operator=(const CVariableList& other) {
     if (this != &other) {
         variables_ = other.variables_;
         generation_ = NewGeneration();
+        unique_names_ = other.unique_names_;
     }
     return *this;
 }
@@ -67,6 +83,7 @@ CVariableList& CVariableList::operator=(CVariableList&& other) noexcept {
     if (this != &other) {
         variables_ = std::move(other.variables_);
         generation_ = NewGeneration();
+        unique_names_ = other.unique_names_;
         other.Clear();
     }
     return *this;
@@ -75,6 +92,7 @@ CVariableList& CVariableList::operator=(CVariableList&& other) noexcept {
 void CVariableList::Clear() {
     variables_.clear();
     generation_ = NewGeneration();
+    unique_names_ = true;
 }
 
 const CVariable* CVariableList::Item(int position) const {
@@ -89,9 +107,18 @@ const CVariable* CVariableList::Find(const std::string& name) const {
 }
 
 const CVariable* CVariableList::Search(const std::string& name, RVariableSlot& slot) const {
-    const CVariable* variable = Find(name);
+    const CVariable* variable = Guess(name, slot);
+    if (variable == nullptr) variable = Find(name);
     if (variable != nullptr) Remember(slot, variable);
     return variable;
+}
+
+// Instances of one object mostly create the same variables in the same order, so the place a
+// name had in one instance's list is worth a look in the next one's.
+const CVariable* CVariableList::Guess(const std::string& name, const RVariableSlot& slot) const {
+    if (slot.list == nullptr || !unique_names_ || slot.position >= Count()) return nullptr;
+    const CVariable& variable = variables_[size_t(slot.position)];
+    return variable.name == name ? &variable : nullptr;
 }
 
 void CVariableList::Append(const std::string& name, RVariableSlot& slot) {
@@ -104,6 +131,7 @@ void CVariableList::Remember(RVariableSlot& slot, const CVariable* variable) con
     slot.list = this;
     slot.generation = generation_;
     slot.variable = variable;
+    slot.position = int(variable - variables_.data());
 }
 
 void CVariableList::SetAt(const std::string& name, const RValue& v, int i) {
@@ -142,4 +170,5 @@ void CVariableList::LoadFromStream(CStream& stream) {
         CVariable variable;
         if (ReadVariable(stream, variable)) variables_.push_back(std::move(variable));
     }
+    unique_names_ = !HasRepeatedName(variables_);
 }

@@ -22,9 +22,6 @@ inline constexpr const char* kVariableVersionMessage = "Internal error in variab
 // Array writes take indexes 0..kMaxArrayIndex - 1; any other index is dropped.
 constexpr int kMaxArrayIndex = 32000;
 
-// What reading outside an array gives: real 0.
-inline const RValue kNoValue;
-
 class CVariable {
 public:
     CVariable() : values(1) {}
@@ -32,7 +29,7 @@ public:
 
     // Element i, or real 0 when i lies outside the array.
     const RValue& GetValue(int i) const {
-        return i >= 0 && i < Count() ? values[size_t(i)] : kNoValue;
+        return i >= 0 && i < Count() ? values[size_t(i)] : kZero;
     }
     // Stores v in element i for 0 <= i < 32000, growing the array with real 0 as needed;
     // any other i is ignored.
@@ -49,6 +46,8 @@ public:
     std::vector<RValue> values;
 
 private:
+    // What reading outside the array gives: real 0.
+    static const RValue kZero;
     // SetValue of an element the array does not hold yet.
     void SetBeyondEnd(int i, const RValue& v);
 };
@@ -56,14 +55,15 @@ private:
 class CVariableList;
 
 // Where a name was found last: in which list, in which generation of that list, which
-// variable. Running code keeps one per variable token so that it finds the variable again
-// without a search by name. It answers only for the same list in the same generation; every
-// other list, and the same list after a change that can move or drop its variables, searches
-// again.
+// variable, at which place. Running code keeps one per variable token so that it finds the
+// variable again without a search by name. It answers only for the same list in the same
+// generation; every other list, and the same list after a change that can move or drop its
+// variables, searches again, trying the same place first.
 struct RVariableSlot {
     const CVariableList* list = nullptr;
     uint64_t generation = 0;
     const CVariable* variable = nullptr;
+    int position = 0; // 0-based
 };
 
 class CVariableList {
@@ -79,11 +79,6 @@ public:
     // Frees all variables; count 0.
     void Clear();
     int Count() const { return static_cast<int>(variables_.size()); }
-    // Changes whenever variables may have moved or gone: Clear, LoadFromStream, assignment, and
-    // an append that has to move the array to make room. Generations are unique across all
-    // lists for the whole run, so a list made at the address of a freed one never has the
-    // freed one's generation.
-    uint64_t Generation() const { return generation_; }
     // The variable at a 1-based position in creation order; nullptr outside 1..Count().
     // Pointers stay valid until the next variable is appended or the list is cleared.
     const CVariable* Item(int position) const;
@@ -131,10 +126,19 @@ private:
     }
     // The first variable with this name by a search; slot remembers it when there is one.
     const CVariable* Search(const std::string& name, RVariableSlot& slot) const;
+    // The variable at the place where slot found its variable last, when it has this name and
+    // is sure to be the first of it.
+    const CVariable* Guess(const std::string& name, const RVariableSlot& slot) const;
     // Appends a variable of this name; slot remembers it.
     void Append(const std::string& name, RVariableSlot& slot);
     void Remember(RVariableSlot& slot, const CVariable* variable) const;
 
     std::vector<CVariable> variables_;
+    // Changes whenever variables may have moved or gone: Clear, LoadFromStream, assignment, and
+    // an append that has to move the array to make room. Generations are unique across all
+    // lists for the whole run, so a list made at the address of a freed one never has the
+    // freed one's generation.
     uint64_t generation_;
+    // No two variables share a name. SetAt keeps it so; only a loaded list may break it.
+    bool unique_names_ = true;
 };

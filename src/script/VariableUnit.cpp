@@ -437,8 +437,8 @@ CInstance* InstanceOf(CInstance* self, CInstance* other, const RVariableRef& ref
     }
 }
 
-// Writes every live instance of the object of the prefix, over the count taken before the first write; the
-// result is that of the last write, success when there is none.
+// Writes every live instance of the object of the prefix, over the count taken before the first
+// write; the result is that of the last write, success when there is none.
 bool WriteObjectInstances(const RVariableRef& ref, const RValue& v) {
     bool ok = true;
     int count = InstanceList.Count();

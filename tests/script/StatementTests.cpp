@@ -295,7 +295,8 @@ TEST_F(StatementTest, SkippedCodeFindsItsErrorsEveryTime) {
     ExecuteCode(self_, other_, tokens, call);
     EXPECT_EQ(ErrorShown(), "");
     ClearFunctions();
-    RegisterFunction("nothing", [](CInstance*, CInstance*, RValue&, const RValue*, int) {}, 1);
+    RegisterFunction(
+        "nothing", [](CInstance*, CInstance*, RValue&, const RValue*, int) {}, 1);
     ExecuteCode(self_, other_, tokens, call);
     EXPECT_EQ(ErrorShown(),
               "in code at line 1 pos 19: Wrong number of arguments for function nothing.");

@@ -277,4 +277,36 @@ TEST_F(VariableListTest, ASlotAnswersOnlyForTheListThatFilledIt) {
     EXPECT_EQ(v.real, 2);
 }
 
+// A slot tries the place its variable had in the last list; in a loaded list that holds a
+// name twice, the first of them still wins.
+TEST_F(VariableListTest, ASlotFromAnotherListStillFindsTheFirstOfARepeatedName) {
+    Bytes bytes;
+    bytes.Int(300).Int(3);
+    bytes.Str("a").Int(1).Int(0).Double(1).Str("");
+    bytes.Str("b").Int(1).Int(0).Double(2).Str("");
+    bytes.Str("a").Int(1).Int(0).Double(3).Str("");
+    CStream in(bytes.data);
+    CVariableList loaded;
+    loaded.LoadFromStream(in);
+    ASSERT_EQ(loaded.Count(), 3);
+
+    CVariableList other;
+    other.Set("x", Real(0));
+    other.Set("y", Real(0));
+    other.Set("a", Real(9));
+    RVariableSlot slot;
+    RValue v;
+    ASSERT_TRUE(other.GetAt("a", v, 0, slot)); // at the third place
+    ASSERT_TRUE(loaded.GetAt("a", v, 0, slot));
+    EXPECT_EQ(v.real, 1);
+    loaded.SetAt("a", Real(5), 0, slot);
+    EXPECT_EQ(loaded.Item(1)->GetValue(0).real, 5);
+    EXPECT_EQ(loaded.Item(3)->GetValue(0).real, 3);
+
+    const CVariableList copy = loaded;
+    ASSERT_TRUE(other.GetAt("a", v, 0, slot));
+    ASSERT_TRUE(copy.GetAt("a", v, 0, slot));
+    EXPECT_EQ(v.real, 5) << "a copy holds the same names";
+}
+
 } // namespace
