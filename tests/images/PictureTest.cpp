@@ -1,6 +1,7 @@
 // Picture files: ".vlx" through our own reader, other extensions through the platform loader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -121,8 +122,10 @@ protected:
         return dir_ + name;
     }
     std::vector<uint8_t> Vlx(const std::vector<uint8_t>& payload) {
-        std::vector<uint8_t> bytes = {0x39, 0x30, 0, 0}; // the leading int, ignored
-        bytes.insert(bytes.end(), payload.begin(), payload.end());
+        std::vector<uint8_t> bytes(4 + payload.size());
+        const uint8_t lead[4] = {0x39, 0x30, 0, 0}; // the leading int, ignored
+        std::copy(lead, lead + 4, bytes.begin());
+        std::copy(payload.begin(), payload.end(), bytes.begin() + 4);
         return bytes;
     }
 

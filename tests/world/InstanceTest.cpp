@@ -435,7 +435,8 @@ TEST_F(InstanceStreamTest, DamagedListsLeaveTheRunningListAsItWas) {
     std::vector<uint8_t> good = SavedWorld().Bytes();
     auto with_int = [&](size_t at, int32_t v) {
         std::vector<uint8_t> b = good;
-        for (int k = 0; k < 4; ++k) b[at + size_t(k)] = uint8_t(uint32_t(v) >> (8 * k));
+        if (at + 4 > b.size()) return b;
+        for (size_t k = 0; k < 4; ++k) b[at + k] = uint8_t(uint32_t(v) >> (8 * k));
         return b;
     };
     size_t object_at = 12 + 4 + 8 + 4 + 8 * 3 + 4 + 8 * 17 + 4 * 4 + 4 * 3;
