@@ -4,7 +4,7 @@ PACKAGES := build-essential cmake pkg-config clang libclang-rt-14-dev clang-form
 	libfluidsynth-dev timgm6mb-soundfont libsndfile1-dev \
 	libavformat-dev libavcodec-dev libswscale-dev libswresample-dev \
 	nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev \
-	fonts-liberation fonts-liberation2 xxd \
+	fonts-liberation fonts-liberation2 \
 	lua5.4 liblua5.4-dev
 
 JOBS ?= $(shell nproc)
