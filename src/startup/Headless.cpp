@@ -72,8 +72,7 @@ int NoGame(const std::string& message) {
 } // namespace
 
 void UseHeadlessPlatform() {
-    UseHeadlessVideo(true);
-    UseHeadlessJoystick(true);
+    UseHeadlessDisplay(true);
     UseRecordingDialogs();
     UseVirtualClock();
 }

@@ -274,16 +274,11 @@ bool CInstance::LoadFromStream(CStream& stream) {
     object = stream.ReadInt();
     definition = ObjectList.Get(object);
     for (int& a : alarm) a = stream.ReadInt();
-    bool variables_version_ok = stream.PeekInt() == kVariableListVersion;
-    variables->LoadFromStream(stream);
+    variables->LoadFromStream(stream); // a foreign version fails the stream with its message
     destroyed = stream.ReadBool();
     has_collision_event = stream.ReadBool();
     has_meeting_event = stream.ReadBool();
     if (stream.Failed()) return false;
-    if (!variables_version_ok) {
-        stream.Fail("Damaged instance: its variables are not readable.");
-        return false;
-    }
     if (!definition) {
         stream.Fail("Damaged instance: object " + std::to_string(object) + " does not exist.");
         return false;
